@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds the program and runs it on a copy of the example folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh build
+cmake -S . -B build -DQUINZENAS_TESTS=OFF >/dev/null
+cmake --build build -j "$(nproc)" --target quinzenas
+run=build/example-run
+rm -rf "$run" && mkdir -p "$run"
+cp example/cores.json example/*.xlsx example/*.pptx "$run"/
+cp build/quinzenas "$run"/
+status=0
+"$run"/quinzenas </dev/null || status=$?
+echo
+echo "Pasta usada: $(cd "$run" && pwd)"
+exit $status

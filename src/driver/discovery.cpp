@@ -1,0 +1,94 @@
+#include "driver/discovery.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include "driver/stop.hpp"
+
+namespace quinzenas {
+
+namespace {
+
+bool starts_with(const std::string& s, const std::string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool ends_with(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::vector<std::string> entry_names(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(std::filesystem::path(folder), ec);
+    std::vector<std::string> names;
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        names.push_back(it->path().filename().string());
+    }
+    if (ec) {
+        throw std::runtime_error("nao foi possivel listar a pasta " + folder + ": " +
+                                 ec.message());
+    }
+    return names;
+}
+
+}  // namespace
+
+bool matches_pattern(const std::string& pattern, const std::string& name) {
+    if (starts_with(name, ".")) return false;
+    // Greedy matcher with one backtrack point: the last "*" seen.
+    size_t p = 0, n = 0, star = std::string::npos, resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (p < pattern.size() && pattern[p] == name[n]) {
+            ++p;
+            ++n;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+std::string find_one(const std::vector<std::string>& patterns, const std::string& folder,
+                     const std::string& label, const std::optional<std::string>& exclude_suffix) {
+    const std::vector<std::string> names = entry_names(folder);
+    std::vector<std::string> candidates;
+    for (const std::string& pattern : patterns) {
+        for (const std::string& name : names) {
+            if (!matches_pattern(pattern, name) || starts_with(name, "~$")) continue;
+            if (exclude_suffix && ends_with(name, *exclude_suffix)) continue;
+            candidates.push_back(folder + "/" + name);
+        }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    if (candidates.empty()) {
+        throw Stop("ERRO: nenhum arquivo " + label + " encontrado na pasta:\n  " + folder +
+                   "\nColoque um arquivo " + label + " nessa pasta e execute novamente.");
+    }
+    if (candidates.size() > 1) {
+        std::string list;
+        for (const std::string& c : candidates) list += (list.empty() ? "" : "\n  ") + c;
+        throw Stop("ERRO: mais de um arquivo " + label + " encontrado na pasta:\n  " + list +
+                   "\nDeixe apenas UM arquivo " + label + " na pasta e execute novamente.");
+    }
+    return candidates.front();
+}
+
+Inputs find_inputs(const std::string& folder) {
+    Inputs in;
+    in.colours = find_one({"cores.json", "*.json"}, folder, ".json (cores)", std::nullopt);
+    in.workbook = find_one({"*.xlsx"}, folder, ".xlsx (planilha)", std::nullopt);
+    in.template_deck = find_one({"*.pptx"}, folder, ".pptx (modelo)", "_ATUALIZADO.pptx");
+    return in;
+}
+
+}  // namespace quinzenas

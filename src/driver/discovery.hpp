@@ -1,0 +1,26 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quinzenas {
+
+// Whole-name match where only "*" is special (any run, the empty one included).
+// A name beginning with "." never matches.
+bool matches_pattern(const std::string& pattern, const std::string& name);
+
+// The single entry of `folder` that one of `patterns` matches, as "folder/name".
+// Throws a Stop when there is none or more than one.
+std::string find_one(const std::vector<std::string>& patterns, const std::string& folder,
+                     const std::string& label, const std::optional<std::string>& exclude_suffix);
+
+struct Inputs {
+    std::string colours;
+    std::string workbook;
+    std::string template_deck;
+};
+
+// The three inputs, searched in this order: colours file, planning workbook, template deck.
+Inputs find_inputs(const std::string& folder);
+
+}  // namespace quinzenas

@@ -1,0 +1,26 @@
+#include <exception>
+#include <iostream>
+
+#include "driver/platform.hpp"
+#include "driver/run.hpp"
+#include "driver/stop.hpp"
+
+int main() {
+    int status = 0;
+    try {
+        quinzenas::run();
+    } catch (const quinzenas::Stop& stop) {
+        std::cout << stop.what() << "\n";
+        status = 1;
+    } catch (const std::exception& e) {
+        std::cout << "ERRO INESPERADO:\n" << std::flush;
+        std::cerr << "quinzenas: falha inesperada: " << e.what() << "\n" << std::flush;
+        status = 1;
+    } catch (...) {
+        std::cout << "ERRO INESPERADO:\n" << std::flush;
+        std::cerr << "quinzenas: falha inesperada de tipo desconhecido\n" << std::flush;
+        status = 1;
+    }
+    quinzenas::pause_on_exit();
+    return status;
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <zip.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quinzenas {
+
+struct ZipDiscard {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipDiscard>;
+
+// A zip package opened read-only. The file is never written through it.
+struct ZipReader {
+    std::string path;
+    ZipHandle zip;
+};
+
+// Largest entry we inflate; a larger claimed size is refused before any byte is read.
+inline constexpr zip_uint64_t MAX_ENTRY_BYTES = 512ull << 20;
+
+ZipReader open_zip(const std::string& path);
+std::vector<std::string> entry_names(const ZipReader& z);
+std::optional<zip_uint64_t> find_entry(const ZipReader& z, const std::string& name);
+std::string read_entry(const ZipReader& z, zip_uint64_t index);
+// Throws when the entry is missing.
+std::string read_entry(const ZipReader& z, const std::string& name);
+
+// One entry of an archive to write: either the entry `copy_from` of the source archive, copied
+// with its compressed bytes as they are, or `data`, compressed anew.
+struct OutEntry {
+    std::string name;
+    std::optional<zip_uint64_t> copy_from;
+    std::string data;
+};
+
+// Writes the archive to a temporary file in the folder of `out_path` and renames it over
+// `out_path` only when it is complete. On failure nothing is left behind and an existing file at
+// `out_path` is untouched. `source` must be the archive the copied entries come from.
+void write_zip_atomically(const std::string& out_path, const ZipReader& source,
+                          const std::vector<OutEntry>& entries);
+
+}  // namespace quinzenas

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "inputs/colour_key.hpp"
+#include "inputs/colours.hpp"
+#include "inputs/workbook.hpp"
+
+namespace quinzenas {
+
+struct Period {
+    long long num = 0;
+    Date p_start;
+    Date p_end;
+};
+
+// `d` plus `days` days; throws std::runtime_error outside the years 1 to 9999.
+Date add_days(Date d, long long days);
+
+// PERIODS: from START, PERIOD_DAYS long each, up to the period that holds the latest date of
+// `quads`. Throws a Stop when the workbook has no date or every date lies before START.
+std::vector<Period> build_periods(const std::vector<Quadrant>& quads,
+                                  const FortnightSettings& settings);
+
+// An activity's status on a period's last day.
+Status status(const CellValue& inicio, const CellValue& termino, Date p_end);
+
+// dd/mm/yyyy, the year without leading zeros.
+std::string fmt(Date d);
+
+// A period number as shown to the planner: 0 to 9 with a leading zero ("02"), others plain.
+std::string fmt_num(long long num);
+
+}  // namespace quinzenas

@@ -1,0 +1,69 @@
+// Whole runs of the program up to input discovery: console lines, exit status, files left.
+#include <gtest/gtest.h>
+
+#include "e2e/harness.hpp"
+
+namespace quinzenas::test {
+namespace {
+
+const std::string PROMPT = "\nPressione ENTER para sair...";
+
+TEST(DriverRun, NoInputsStopsAtTheColoursFile) {
+    Workdir w;
+    RunResult r = run_program(w);
+    const std::string folder = w.dir.string();
+    EXPECT_EQ(r.out, "Pasta de trabalho: " + folder +
+                         "\nERRO: nenhum arquivo .json (cores) encontrado na pasta:\n  " + folder +
+                         "\nColoque um arquivo .json (cores) nessa pasta e execute novamente.\n" +
+                         PROMPT);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(w.files().empty());
+}
+
+TEST(DriverRun, TwoColoursFilesAreListedAndNothingIsWritten) {
+    Workdir w("obra [v2] *?");
+    w.write("cores.json", "{}");
+    w.write("backup.json", "{}");
+    w.write("plan.xlsx", "");
+    RunResult r = run_program(w);
+    const std::string f = w.dir.string();
+    EXPECT_EQ(r.out, "Pasta de trabalho: " + f +
+                         "\nERRO: mais de um arquivo .json (cores) encontrado na pasta:\n  " + f +
+                         "/backup.json\n  " + f +
+                         "/cores.json\nDeixe apenas UM arquivo .json (cores) na pasta e execute "
+                         "novamente.\n" +
+                         PROMPT);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(w.files(), (std::vector<std::string>{"backup.json", "cores.json", "plan.xlsx"}));
+}
+
+TEST(DriverRun, MissingWorkbookPrintsNoInputNames) {
+    Workdir w;
+    w.write("cores.json", "{}");
+    w.write("~$plan.xlsx", "");
+    w.write("modelo.pptx", "");
+    RunResult r = run_program(w);
+    EXPECT_EQ(r.out.find("  cores  :"), std::string::npos);
+    EXPECT_NE(r.out.find("ERRO: nenhum arquivo .xlsx (planilha)"), std::string::npos);
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(DriverRun, NonJsonColoursFileTakesTheUnexpectedPathAfterTheNames) {
+    Workdir w;
+    w.write("cores.json", "isto nao e json");
+    w.write("plan.xlsx", "");
+    w.write("modelo.pptx", "");
+    w.write("modelo_ATUALIZADO.pptx", "earlier output");
+    RunResult r = run_program(w);
+    EXPECT_EQ(r.out, "Pasta de trabalho: " + w.dir.string() +
+                         "\n  cores  : cores.json\n  xlsx   : plan.xlsx\n  modelo : modelo.pptx\n"
+                         "ERRO INESPERADO:\n" +
+                         PROMPT);
+    EXPECT_NE(r.err.find("cores.json"), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier output");
+}
+
+}  // namespace
+}  // namespace quinzenas::test

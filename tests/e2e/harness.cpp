@@ -1,0 +1,94 @@
+#include "e2e/harness.hpp"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace quinzenas::test {
+
+namespace fs = std::filesystem;
+
+Workdir::Workdir(const std::string& name) {
+    std::string tmpl = (fs::temp_directory_path() / "quinzenas-e2e-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    dir = fs::path(tmpl) / name;
+    fs::create_directories(dir);
+    fs::copy_file(QUINZENAS_EXE, dir / "quinzenas");
+}
+
+Workdir::~Workdir() {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir.parent_path(), ec);
+}
+
+void Workdir::write(const std::string& name, const std::string& content) const {
+    std::ofstream(dir / name, std::ios::binary) << content;
+}
+
+void Workdir::copy_in(const fs::path& source, const std::string& name) const {
+    fs::copy_file(source, dir / name, fs::copy_options::overwrite_existing);
+}
+
+std::vector<std::string> Workdir::files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename() != "quinzenas") names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+RunResult run_program(const Workdir& w, const std::function<void()>& in_child) {
+    const fs::path out_file = w.dir.parent_path() / "stdout.txt";
+    const fs::path err_file = w.dir.parent_path() / "stderr.txt";
+    const std::string exe = (w.dir / "quinzenas").string();
+    pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        int in = ::open("/dev/null", O_RDONLY);
+        int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || ::chdir("/") != 0) ::_exit(127);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        if (in_child) in_child();
+        ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int wstatus = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (::waitpid(pid, &wstatus, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &wstatus, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    RunResult r;
+    r.out = read_file(out_file);
+    r.err = read_file(err_file);
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    return r;
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+fs::path example_file(const std::string& name) { return fs::path(EXAMPLE_DIR) / name; }
+fs::path fixture(const std::string& name) { return fs::path(FIXTURES_DIR) / name; }
+
+}  // namespace quinzenas::test

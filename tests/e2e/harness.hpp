@@ -1,0 +1,40 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quinzenas::test {
+
+// A fresh temporary folder holding a copy of the built program; removed with the object.
+struct Workdir {
+    std::filesystem::path dir;
+    explicit Workdir(const std::string& name = "obra");
+    ~Workdir();
+    Workdir(const Workdir&) = delete;
+    Workdir& operator=(const Workdir&) = delete;
+
+    std::filesystem::path path(const std::string& name) const { return dir / name; }
+    void write(const std::string& name, const std::string& content) const;
+    void copy_in(const std::filesystem::path& source, const std::string& name) const;
+    // Names of the entries of the folder, sorted, without the program itself.
+    std::vector<std::string> files() const;
+};
+
+struct RunResult {
+    std::string out;
+    std::string err;
+    int status = -1;  // exit status, or -1 when the program did not exit normally
+};
+
+// Runs the copied program from another current directory with standard input at its end.
+// `in_child` runs in the child just before the program starts (limits, signals).
+RunResult run_program(const Workdir& w, const std::function<void()>& in_child = {});
+
+std::string read_file(const std::filesystem::path& p);
+
+// The example's three inputs.
+std::filesystem::path example_file(const std::string& name);
+std::filesystem::path fixture(const std::string& name);
+
+}  // namespace quinzenas::test
