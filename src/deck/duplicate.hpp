@@ -1,0 +1,12 @@
+#pragma once
+#include <cstddef>
+
+#include "ooxml/presentation.hpp"
+
+namespace quinzenas {
+
+// Appends a copy of the slide at `source_index` on the same layout: its shapes, with every
+// relationship reference redirected to the new slide's own relationships to the same parts.
+Slide duplicate_slide(Presentation& prs, std::size_t source_index);
+
+}  // namespace quinzenas

@@ -1,0 +1,109 @@
+#include "deck/overlays.hpp"
+
+#include <map>
+#include <tuple>
+
+#include "schedule/calendar.hpp"
+#include "schedule/geometry.hpp"
+
+namespace quinzenas {
+
+namespace {
+
+// A grid corner on one picture.
+struct CornerPoint {
+    Image img;
+    long long col;
+    std::string row;
+    auto operator<=>(const CornerPoint&) const = default;
+};
+
+// Corner points in the order they were first entered, each with its highest status.
+struct CornerMap {
+    std::vector<std::pair<CornerPoint, Status>> points;
+    std::map<CornerPoint, std::size_t> index;
+
+    void enter(const CornerPoint& p, Status st) {
+        auto [it, added] = index.emplace(p, points.size());
+        if (added) {
+            points.emplace_back(p, st);
+        } else if (STATUS_RANK(st) > STATUS_RANK(points[it->second].second)) {
+            points[it->second].second = st;
+        }
+    }
+};
+
+// New shapes go after the slide's shapes but before a trailing p:extLst, where the schema puts
+// them.
+struct ShapeSink {
+    xmlNode* tree;
+    xmlNode* ext_lst;
+
+    void add(const std::string& fragment) const {
+        XmlNode shape = parse_fragment_into(tree->doc, fragment);
+        if (ext_lst) {
+            insert_before(ext_lst, std::move(shape));
+        } else {
+            append_child(tree, std::move(shape));
+        }
+    }
+};
+
+Status status_of(const Quadrant& q, Activity a, Date p_end) {
+    const Span& s = span_of(q, a);
+    return status(s.start, s.end, p_end);
+}
+
+void add_rectangles(const ShapeSink& sink, Date p_end, const std::vector<Quadrant>& quads,
+                    Markup& markup) {
+    for (const Quadrant& q : quads) {
+        const Status st = status_of(q, Activity::geo, p_end);
+        if (st == Status::none) continue;
+        const PixelRect r = quad_pixel_rect(q.c1, q.c2, q.r1, q.r2);
+        const Emu e0 = to_emu(r.img, r.x0, r.y0);
+        const Emu e1 = to_emu(r.img, r.x1, r.y1);
+        const ColourKey key{Activity::geo, st};
+        sink.add(make_roundrect_xml(markup, "Estaqueamento", e0.x, e0.y, e1.x - e0.x, e1.y - e0.y,
+                                    markup.fill_xml.at(key), ROUND_ADJ_QUAD,
+                                    markup.line_xml.at(key)));
+    }
+}
+
+void add_markers(const ShapeSink& sink, Activity act, const char* name, Date p_end,
+                 const std::vector<Quadrant>& quads, double marker_frac, Markup& markup) {
+    CornerMap corners;
+    for (const Quadrant& q : quads) {
+        const Status st = status_of(q, act, p_end);
+        if (st == Status::none) continue;
+        const Image img = which_image(q.c1, q.c2);
+        corners.enter({img, q.c1, q.r1}, st);
+        corners.enter({img, q.c1, q.r2}, st);
+        corners.enter({img, q.c2, q.r1}, st);
+        corners.enter({img, q.c2, q.r2}, st);
+    }
+    for (const auto& [p, st] : corners.points) {
+        const double px = col_px(p.img, p.col);
+        const double py = row_px(p.img, p.row);
+        const Emu e = to_emu(p.img, px, py);
+        const double step = col_step_px(p.img);
+        const double mw = (step * marker_frac) * scale_x(p.img);
+        const double mh = (step * marker_frac) * scale_y(p.img);
+        const ColourKey key{act, st};
+        sink.add(make_roundrect_xml(markup, name, e.x - (mw / 2), e.y - (mh / 2), mw, mh,
+                                    markup.fill_xml.at(key), ROUND_ADJ_MARK,
+                                    markup.line_xml.at(key)));
+    }
+}
+
+}  // namespace
+
+void add_quadrant_overlays(const Slide& slide, Date p_end, const std::vector<Quadrant>& quads,
+                           double marker_frac, Markup& markup) {
+    xmlNode* tree = shape_tree(slide);
+    const ShapeSink sink{tree, first_child(tree, NS_P, "extLst")};
+    add_rectangles(sink, p_end, quads, markup);
+    add_markers(sink, Activity::inf, "Infraestrutura", p_end, quads, marker_frac, markup);
+    add_markers(sink, Activity::sup, "Superestrutura", p_end, quads, marker_frac, markup);
+}
+
+}  // namespace quinzenas

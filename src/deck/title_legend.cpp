@@ -1,0 +1,121 @@
+#include "deck/title_legend.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+
+#include "deck/markup.hpp"
+
+namespace quinzenas {
+
+namespace {
+
+struct LegendEntry {
+    long long y;
+    ColourKey key;
+};
+
+const LegendEntry LEGEND_Y_TO_KEY[] = {
+    {4200000, {Activity::geo, Status::andamento}}, {4597600, {Activity::geo, Status::concluido}},
+    {4993578, {Activity::sup, Status::andamento}}, {5381498, {Activity::sup, Status::concluido}},
+    {5802852, {Activity::inf, Status::andamento}}, {6190772, {Activity::inf, Status::concluido}},
+};
+constexpr long long LEGEND_TOLERANCE = 5000;
+
+// Fill elements of a shape's properties and of an outline; each ends with one solid fill.
+const char* const SHAPE_FILLS[] = {"noFill", "solidFill", "gradFill", "blipFill", "pattFill",
+                                   "grpFill"};
+const char* const LINE_FILLS[] = {"noFill", "solidFill", "gradFill", "pattFill"};
+
+// The y of the a:off in a shape's own a:xfrm, as written (in its group's child coordinates).
+std::optional<long long> vertical_position(xmlNode* shape) {
+    xmlNode* xfrm = nullptr;
+    if (xmlNode* sp_pr = first_child(shape, NS_P, "spPr")) xfrm = first_child(sp_pr, NS_A, "xfrm");
+    if (xmlNode* grp_pr = first_child(shape, NS_P, "grpSpPr")) {
+        xfrm = first_child(grp_pr, NS_A, "xfrm");
+    }
+    if (!xfrm) xfrm = first_child(shape, NS_P, "xfrm");
+    std::optional<std::string> y = attr(first_child(xfrm, NS_A, "off"), "y");
+    long long value = 0;
+    if (!y || std::from_chars(y->data(), y->data() + y->size(), value).ptr != y->data() + y->size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+const ColourKey* legend_key(long long y) {
+    for (const LegendEntry& e : LEGEND_Y_TO_KEY) {
+        if (std::llabs(y - e.y) < LEGEND_TOLERANCE) return &e.key;
+    }
+    return nullptr;
+}
+
+void remove_fills(xmlNode* parent, const char* const* kinds, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        for (xmlNode* f : children(parent, NS_A, kinds[i])) remove_node(f);
+    }
+}
+
+void recolour(xmlNode* shape, const ColourKey& key, const ColourTables& tables) {
+    const std::string name = shape_name(shape);
+    xmlNode* sp_pr = first_child(shape, NS_P, "spPr");
+    xmlNode* ln = first_child(sp_pr, NS_A, "ln");
+    if (!ln) throw std::runtime_error("retangulo da legenda '" + name + "' sem contorno (a:ln)");
+    remove_fills(sp_pr, SHAPE_FILLS, std::size(SHAPE_FILLS));
+    insert_before(ln, parse_fragment_into(shape->doc,
+                                          solid_fill_xml(tables.color_hex.at(key), ALPHA_LEGEND)));
+    remove_fills(ln, LINE_FILLS, std::size(LINE_FILLS));
+    XmlNode line_fill = parse_fragment_into(
+        shape->doc, "<a:solidFill xmlns:a=\"" + std::string(NS_A) + "\"><a:srgbClr val=\"" +
+                        tables.border_hex.at(key) + "\"/></a:solidFill>");
+    if (ln->children) {
+        insert_before(ln->children, std::move(line_fill));
+    } else {
+        append_child(ln, std::move(line_fill));
+    }
+}
+
+}  // namespace
+
+void set_quinzena_title(const Slide& slide, const Period& period) {
+    xmlNode* box = nullptr;
+    for (xmlNode* s : shapes(shape_tree(slide))) {
+        if (shape_name(s) == "CaixaDeTexto 5") {
+            box = s;
+            break;
+        }
+    }
+    if (!box) throw std::runtime_error("titulo (CaixaDeTexto 5) nao encontrado no slide-modelo");
+    xmlNode* paragraph = first_child(first_child(box, NS_P, "txBody"), NS_A, "p");
+    std::vector<xmlNode*> runs = children(paragraph, NS_A, "r");
+    if (runs.empty()) {
+        throw std::runtime_error("titulo (CaixaDeTexto 5) sem texto no primeiro paragrafo");
+    }
+    xmlNode* run = runs.back();
+    xmlNode* t = first_child(run, NS_A, "t");
+    if (!t) t = xmlNewChild(run, run->ns, BAD_CAST "t", nullptr);
+    const std::string text = "Quinzena " + fmt_num(period.num) + " (" + fmt(period.p_start) +
+                             " a " + fmt(period.p_end) + ")";
+    xmlNodeSetContent(t, nullptr);
+    xmlNodeAddContent(t, BAD_CAST text.c_str());
+}
+
+void update_legend_colors(const Slide& slide, const ColourTables& tables) {
+    for (xmlNode* group : shapes(shape_tree(slide))) {
+        if (!is(group, NS_P, "grpSp")) continue;
+        for (xmlNode* child : shapes(group)) {
+            if (shape_name(child).rfind("Rounded", 0) != 0) continue;
+            std::optional<long long> y = vertical_position(child);
+            const ColourKey* key = y ? legend_key(*y) : nullptr;
+            if (!key) continue;
+            if (!first_child(child, NS_P, "spPr")) {
+                throw std::runtime_error("retangulo da legenda '" + shape_name(child) +
+                                         "' sem propriedades de forma (p:spPr)");
+            }
+            recolour(child, *key, tables);
+        }
+    }
+}
+
+}  // namespace quinzenas

@@ -1,0 +1,289 @@
+#include "ooxml/package.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+
+namespace quinzenas {
+
+namespace {
+
+constexpr const char* CONTENT_TYPES_PART = "[Content_Types].xml";
+constexpr const char* NS_CT = "http://schemas.openxmlformats.org/package/2006/content-types";
+constexpr const char* NS_RELS = "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr const char* RELS_TYPE = "application/vnd.openxmlformats-package.relationships+xml";
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::string extension_of(const std::string& name) {
+    size_t slash = name.rfind('/');
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    return lower(name.substr(dot + 1));
+}
+
+std::string folder_of(const std::string& part) {
+    size_t slash = part.rfind('/');
+    return slash == std::string::npos ? "" : part.substr(0, slash);
+}
+
+std::string percent_decode(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned value = 0;
+        if (s[i] == '%' && i + 2 < s.size() &&
+            std::from_chars(s.data() + i + 1, s.data() + i + 3, value, 16).ptr == s.data() + i + 3) {
+            out += static_cast<char>(value);
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// Target of a new relationship: the path of `target_part` relative to the folder of `source`.
+std::string relative_target(const std::string& source, const std::string& target_part) {
+    std::string from = folder_of(source);
+    std::string prefix;
+    while (!from.empty() && target_part.compare(0, from.size() + 1, from + "/") != 0) {
+        prefix += "../";
+        from = folder_of(from);
+    }
+    return prefix + (from.empty() ? target_part : target_part.substr(from.size() + 1));
+}
+
+Relationships load_relationships(Package& pkg, const std::string& source) {
+    Relationships rels;
+    const std::string name = rels_part_name(source);
+    auto it = pkg.parts.find(name);
+    if (it == pkg.parts.end() || !it->second.entry) return rels;
+    XmlDoc doc = parse_xml(read_entry(pkg.zip, *it->second.entry), name);
+    for (xmlNode* r : children(root(doc.get()), NS_RELS, "Relationship")) {
+        Relationship rel;
+        rel.id = attr(r, "Id").value_or("");
+        rel.type = attr(r, "Type").value_or("");
+        rel.target = attr(r, "Target").value_or("");
+        rel.external = attr(r, "TargetMode").value_or("") == "External";
+        if (!rel.external) rel.target_part = resolve_target(source, rel.target);
+        if (rel.id.empty() || !rels.by_id.emplace(rel.id, rels.list.size()).second) {
+            throw std::runtime_error("relacionamento sem Id ou repetido em " + name);
+        }
+        long long num = 0;
+        const char* end = rel.id.data() + rel.id.size();
+        if (rel.id.rfind("rId", 0) == 0 &&
+            std::from_chars(rel.id.data() + 3, end, num).ptr == end && num >= rels.next_num) {
+            rels.next_num = num + 1;
+        }
+        rels.list.push_back(std::move(rel));
+    }
+    return rels;
+}
+
+Relationships& mutable_relationships(Package& pkg, const std::string& source) {
+    auto it = pkg.rels.find(source);
+    if (it == pkg.rels.end()) it = pkg.rels.emplace(source, load_relationships(pkg, source)).first;
+    return it->second;
+}
+
+std::string new_relationship(Package& pkg, const std::string& source, Relationship rel) {
+    Relationships& rels = mutable_relationships(pkg, source);
+    do {
+        rel.id = "rId" + std::to_string(rels.next_num++);
+    } while (rels.by_id.count(rel.id));
+    rels.by_id.emplace(rel.id, rels.list.size());
+    rels.list.push_back(rel);
+    rels.changed = true;
+    return rel.id;
+}
+
+std::string serialize_relationships(const Relationships& rels) {
+    XmlDoc doc(xmlNewDoc(BAD_CAST "1.0"));
+    doc->standalone = 1;
+    xmlNode* top = xmlNewDocNode(doc.get(), nullptr, BAD_CAST "Relationships", nullptr);
+    xmlDocSetRootElement(doc.get(), top);
+    xmlSetNs(top, xmlNewNs(top, BAD_CAST NS_RELS, nullptr));
+    for (const Relationship& r : rels.list) {
+        xmlNode* n = xmlNewChild(top, top->ns, BAD_CAST "Relationship", nullptr);
+        set_attr(n, "Id", r.id);
+        set_attr(n, "Type", r.type);
+        set_attr(n, "Target", r.target);
+        if (r.external) set_attr(n, "TargetMode", "External");
+    }
+    return serialize(doc.get());
+}
+
+// Adds a Default or Override to the content types part.
+void add_content_type(Package& pkg, const char* element, const char* key_attr,
+                      const std::string& key, const std::string& type) {
+    xmlNode* types = root(edit_part(pkg, CONTENT_TYPES_PART));
+    xmlNode* n = xmlNewChild(types, types->ns, BAD_CAST element, nullptr);
+    set_attr(n, key_attr, key);
+    set_attr(n, "ContentType", type);
+}
+
+}  // namespace
+
+std::string rels_part_name(const std::string& source) {
+    std::string folder = folder_of(source);
+    std::string file = source.substr(source.empty() ? 0 : folder.size() + (folder.empty() ? 0 : 1));
+    return (folder.empty() ? "" : folder + "/") + "_rels/" + file + ".rels";
+}
+
+std::string resolve_target(const std::string& source, const std::string& target) {
+    std::string t = percent_decode(target);
+    std::vector<std::string> segments;
+    std::string base = t.rfind('/', 0) == 0 ? "" : folder_of(source);
+    std::string path = base.empty() ? t : base + "/" + t;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        std::string seg = path.substr(start, slash - start);
+        if (seg == "..") {
+            if (!segments.empty()) segments.pop_back();
+        } else if (!seg.empty() && seg != ".") {
+            segments.push_back(seg);
+        }
+        start = slash + 1;
+    }
+    std::string out;
+    for (const std::string& s : segments) out += (out.empty() ? "" : "/") + s;
+    return out;
+}
+
+Package open_package(const std::string& path) {
+    Package pkg{open_zip(path), {}, {}, {}, {}, {}};
+    for (const std::string& name : entry_names(pkg.zip)) {
+        std::optional<zip_uint64_t> index = find_entry(pkg.zip, name);
+        Part part;
+        part.entry = index;
+        if (!pkg.parts.emplace(name, std::move(part)).second) {
+            throw std::runtime_error("parte repetida no pacote " + path + ": " + name);
+        }
+        pkg.order.push_back(name);
+    }
+    if (!has_part(pkg, CONTENT_TYPES_PART)) {
+        throw std::runtime_error(path + " nao e um pacote Office Open XML (sem " +
+                                 std::string(CONTENT_TYPES_PART) + ")");
+    }
+    xmlNode* types = root(edit_part(pkg, CONTENT_TYPES_PART));
+    for (xmlNode* d : children(types, NS_CT, "Default")) {
+        pkg.ct_defaults[lower(attr(d, "Extension").value_or(""))] =
+            attr(d, "ContentType").value_or("");
+    }
+    for (xmlNode* o : children(types, NS_CT, "Override")) {
+        pkg.ct_overrides[resolve_target("", attr(o, "PartName").value_or(""))] =
+            attr(o, "ContentType").value_or("");
+    }
+    // Parsed only to be read: the part is saved as it was unless something is added to it.
+    pkg.parts[CONTENT_TYPES_PART].doc.reset();
+    return pkg;
+}
+
+bool has_part(const Package& pkg, const std::string& name) { return pkg.parts.count(name) > 0; }
+
+xmlDoc* edit_part(Package& pkg, const std::string& name) {
+    auto it = pkg.parts.find(name);
+    if (it == pkg.parts.end()) throw std::runtime_error("parte ausente no pacote: " + name);
+    Part& part = it->second;
+    if (!part.doc) part.doc = parse_xml(read_entry(pkg.zip, *part.entry), name);
+    return part.doc.get();
+}
+
+std::string content_type(const Package& pkg, const std::string& name) {
+    if (auto o = pkg.ct_overrides.find(name); o != pkg.ct_overrides.end()) return o->second;
+    if (auto d = pkg.ct_defaults.find(extension_of(name)); d != pkg.ct_defaults.end()) {
+        return d->second;
+    }
+    return "";
+}
+
+const Relationships& relationships(Package& pkg, const std::string& source) {
+    return mutable_relationships(pkg, source);
+}
+
+const Relationship* find_relationship_by_id(Package& pkg, const std::string& source,
+                                            const std::string& id) {
+    const Relationships& rels = relationships(pkg, source);
+    auto it = rels.by_id.find(id);
+    return it == rels.by_id.end() ? nullptr : &rels.list[it->second];
+}
+
+const Relationship* find_relationship(Package& pkg, const std::string& source,
+                                      const std::string& type) {
+    for (const Relationship& r : relationships(pkg, source).list) {
+        if (!r.external && r.type == type) return &r;
+    }
+    return nullptr;
+}
+
+std::string add_relationship(Package& pkg, const std::string& source, const std::string& type,
+                             const std::string& target_part) {
+    return new_relationship(pkg, source,
+                            {"", type, relative_target(source, target_part), false, target_part});
+}
+
+std::string add_external_relationship(Package& pkg, const std::string& source,
+                                      const std::string& type, const std::string& target) {
+    return new_relationship(pkg, source, {"", type, target, true, ""});
+}
+
+std::string relate(Package& pkg, const std::string& source, const std::string& type,
+                   const std::string& target_part) {
+    for (const Relationship& r : relationships(pkg, source).list) {
+        if (!r.external && r.type == type && r.target_part == target_part) return r.id;
+    }
+    return add_relationship(pkg, source, type, target_part);
+}
+
+void add_part(Package& pkg, const std::string& name, const std::string& type, XmlDoc doc) {
+    if (has_part(pkg, name)) throw std::runtime_error("parte ja existe: " + name);
+    Part part;
+    part.doc = std::move(doc);
+    pkg.parts.emplace(name, std::move(part));
+    pkg.order.push_back(name);
+    add_content_type(pkg, "Override", "PartName", "/" + name, type);
+    pkg.ct_overrides[name] = type;
+}
+
+void save_package(Package& pkg, const std::string& out_path) {
+    // Relationships parts that gained entries; a new one needs the .rels content type.
+    std::vector<std::pair<std::string, std::string>> rels_data;
+    for (auto& [source, rels] : pkg.rels) {
+        if (!rels.changed) continue;
+        const std::string name = rels_part_name(source);
+        if (!has_part(pkg, name)) {
+            pkg.parts.emplace(name, Part{});
+            pkg.order.push_back(name);
+            if (content_type(pkg, name).empty()) {
+                add_content_type(pkg, "Default", "Extension", "rels", RELS_TYPE);
+                pkg.ct_defaults["rels"] = RELS_TYPE;
+            }
+        }
+        rels_data.emplace_back(name, serialize_relationships(rels));
+    }
+    std::unordered_map<std::string, std::string> rels_by_name(rels_data.begin(), rels_data.end());
+
+    std::vector<OutEntry> entries;
+    entries.reserve(pkg.order.size());
+    for (const std::string& name : pkg.order) {
+        Part& part = pkg.parts.at(name);
+        OutEntry e{name, std::nullopt, {}};
+        if (auto r = rels_by_name.find(name); r != rels_by_name.end()) {
+            e.data = std::move(r->second);
+        } else if (part.doc) {
+            e.data = serialize(part.doc.get());
+        } else {
+            e.copy_from = part.entry;
+        }
+        entries.push_back(std::move(e));
+    }
+    write_zip_atomically(out_path, pkg.zip, entries);
+}
+
+}  // namespace quinzenas

@@ -1,0 +1,94 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ooxml/xml.hpp"
+#include "ooxml/zip.hpp"
+
+namespace quinzenas {
+
+inline constexpr const char* REL_OFFICE_DOCUMENT =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+
+// One relationship of a part (or of the package itself, whose source is "").
+struct Relationship {
+    std::string id;
+    std::string type;
+    std::string target;       // as written in the relationships part
+    bool external = false;    // TargetMode="External"
+    std::string target_part;  // the part name it resolves to, when internal
+};
+
+// The relationships of one source part; ids of new relationships come from `next_num`.
+struct Relationships {
+    std::vector<Relationship> list;
+    std::unordered_map<std::string, std::size_t> by_id;  // id -> position in `list`
+    long long next_num = 1;
+    bool changed = false;
+};
+
+// A part of the package: where its bytes lie in the source archive, or its parsed markup once
+// it has been edited (then it is serialized again on save).
+struct Part {
+    std::optional<zip_uint64_t> entry;
+    XmlDoc doc;
+};
+
+// An Office Open XML package read from a zip archive and edited in memory. Part names carry no
+// leading "/" ("ppt/slides/slide1.xml").
+struct Package {
+    ZipReader zip;
+    std::vector<std::string> order;  // part names in the order they are saved
+    std::unordered_map<std::string, Part> parts;
+    std::unordered_map<std::string, Relationships> rels;  // by source part name
+    std::unordered_map<std::string, std::string> ct_defaults;   // extension (lower case) -> type
+    std::unordered_map<std::string, std::string> ct_overrides;  // part name -> type
+};
+
+// Opens the archive read-only; its bytes are read as parts are needed.
+Package open_package(const std::string& path);
+
+bool has_part(const Package& pkg, const std::string& name);
+
+// The markup of a part, parsed on first use; the part is then saved from this tree.
+xmlDoc* edit_part(Package& pkg, const std::string& name);
+
+// The part's content type from [Content_Types].xml (override first, then default), or "".
+std::string content_type(const Package& pkg, const std::string& name);
+
+// "ppt/slides/slide1.xml" -> "ppt/slides/_rels/slide1.xml.rels"; "" -> "_rels/.rels".
+std::string rels_part_name(const std::string& source);
+
+// A relationship target resolved against the folder of its source part.
+std::string resolve_target(const std::string& source, const std::string& target);
+
+const Relationships& relationships(Package& pkg, const std::string& source);
+
+// The relationship of `source` with this id, or nullptr.
+const Relationship* find_relationship_by_id(Package& pkg, const std::string& source,
+                                            const std::string& id);
+
+// The first internal relationship of `source` of this type, or nullptr.
+const Relationship* find_relationship(Package& pkg, const std::string& source,
+                                      const std::string& type);
+
+// Adds a relationship from `source` to the part `target_part` and returns its new id.
+std::string add_relationship(Package& pkg, const std::string& source, const std::string& type,
+                             const std::string& target_part);
+std::string add_external_relationship(Package& pkg, const std::string& source,
+                                      const std::string& type, const std::string& target);
+
+// The id of a relationship of `source` with this type and target part, made if there is none.
+std::string relate(Package& pkg, const std::string& source, const std::string& type,
+                   const std::string& target_part);
+
+// Adds a new part with its markup and content type override.
+void add_part(Package& pkg, const std::string& name, const std::string& type, XmlDoc doc);
+
+// Writes every part to `out_path` atomically: unchanged parts with their compressed bytes as they
+// are, edited and new parts serialized once.
+void save_package(Package& pkg, const std::string& out_path);
+
+}  // namespace quinzenas

@@ -1,0 +1,170 @@
+#include "ooxml/presentation.hpp"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace quinzenas {
+
+namespace {
+
+constexpr const char* SLIDE_TYPE = "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
+constexpr std::uint32_t MAX_SLIDE_ID = 2147483647;
+
+constexpr const char* EMPTY_SLIDE =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+    "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\">"
+    "<p:cSld><p:spTree><p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/>"
+    "</p:nvGrpSpPr><p:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"0\" cy=\"0\"/>"
+    "<a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"0\" cy=\"0\"/></a:xfrm></p:grpSpPr></p:spTree>"
+    "</p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sld>";
+
+constexpr const char* SHAPE_KINDS[] = {"sp", "grpSp", "graphicFrame", "cxnSp", "pic", "contentPart"};
+
+bool parse_u32(const std::string& s, std::uint32_t& out) {
+    const char* end = s.data() + s.size();
+    return !s.empty() && std::from_chars(s.data(), end, out).ptr == end;
+}
+
+std::uint32_t next_slide_id(Presentation& prs) {
+    std::uint32_t id;
+    if (prs.max_slide_id < MAX_SLIDE_ID) {
+        id = std::max<std::uint32_t>(prs.max_slide_id + 1, 256);
+    } else {
+        while (prs.slide_ids.count(prs.lowest_free_id)) {
+            if (prs.lowest_free_id == MAX_SLIDE_ID) {
+                throw std::runtime_error("nao ha mais ids de slide livres");
+            }
+            ++prs.lowest_free_id;
+        }
+        id = prs.lowest_free_id;
+    }
+    prs.slide_ids.insert(id);
+    prs.max_slide_id = std::max(prs.max_slide_id, id);
+    return id;
+}
+
+}  // namespace
+
+Presentation open_presentation(const std::string& path) {
+    Presentation prs{open_package(path), {}, nullptr, {}, 0, 256, 1};
+    const Relationship* main = find_relationship(prs.pkg, "", REL_OFFICE_DOCUMENT);
+    if (!main || !has_part(prs.pkg, main->target_part)) {
+        throw std::runtime_error(path + " nao tem documento principal");
+    }
+    prs.part = main->target_part;
+    xmlNode* top = root(edit_part(prs.pkg, prs.part));
+    if (!is(top, NS_P, "presentation")) {
+        throw std::runtime_error(path + " nao e uma apresentacao (" + prs.part + ")");
+    }
+    prs.sld_id_lst = first_child(top, NS_P, "sldIdLst");
+    for (xmlNode* e : slide_id_entries(prs)) {
+        std::uint32_t id = 0;
+        if (parse_u32(attr(e, "id").value_or(""), id)) {
+            prs.slide_ids.insert(id);
+            prs.max_slide_id = std::max(prs.max_slide_id, id);
+        }
+    }
+    for (const std::string& name : prs.pkg.order) {
+        const std::string prefix = "ppt/slides/slide";
+        long long n = 0;
+        const char* end = name.data() + name.size() - 4;
+        if (name.size() > prefix.size() + 4 && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.compare(name.size() - 4, 4, ".xml") == 0 &&
+            std::from_chars(name.data() + prefix.size(), end, n).ptr == end &&
+            n >= prs.next_slide_number) {
+            prs.next_slide_number = n + 1;
+        }
+    }
+    return prs;
+}
+
+std::vector<xmlNode*> slide_id_entries(const Presentation& prs) {
+    return children(prs.sld_id_lst, NS_P, "sldId");
+}
+
+Slide slide_at(Presentation& prs, std::size_t index) {
+    xmlNode* entry = first_child(prs.sld_id_lst, NS_P, "sldId");
+    for (std::size_t i = 0; entry && i < index; ++i) {
+        do {
+            entry = entry->next;
+        } while (entry && !is(entry, NS_P, "sldId"));
+    }
+    if (!entry) throw std::runtime_error("slide inexistente: " + std::to_string(index + 1));
+    const std::string rid = attr(entry, "id", NS_R).value_or("");
+    const Relationship* r = find_relationship_by_id(prs.pkg, prs.part, rid);
+    if (!r || r->external || r->type != REL_SLIDE) {
+        throw std::runtime_error("slide " + std::to_string(index + 1) + " sem relacionamento '" +
+                                 rid + "' na apresentacao");
+    }
+    return Slide{r->target_part, edit_part(prs.pkg, r->target_part)};
+}
+
+std::string slide_layout(Presentation& prs, const Slide& slide) {
+    const Relationship* r = find_relationship(prs.pkg, slide.part, REL_SLIDE_LAYOUT);
+    if (!r || !has_part(prs.pkg, r->target_part)) {
+        throw std::runtime_error("slide sem layout: " + slide.part);
+    }
+    return r->target_part;
+}
+
+Slide add_slide(Presentation& prs, const std::string& layout_part) {
+    if (!prs.sld_id_lst) throw std::runtime_error("apresentacao sem lista de slides");
+    std::string name;
+    do {
+        name = "ppt/slides/slide" + std::to_string(prs.next_slide_number++) + ".xml";
+    } while (has_part(prs.pkg, name));
+    add_part(prs.pkg, name, SLIDE_TYPE, parse_xml(EMPTY_SLIDE, name));
+    add_relationship(prs.pkg, name, REL_SLIDE_LAYOUT, layout_part);
+    const std::string rid = add_relationship(prs.pkg, prs.part, REL_SLIDE, name);
+
+    xmlNode* entry = xmlNewChild(prs.sld_id_lst, prs.sld_id_lst->ns, BAD_CAST "sldId", nullptr);
+    set_attr(entry, "id", std::to_string(next_slide_id(prs)));
+    xmlNs* r = xmlSearchNsByHref(prs.sld_id_lst->doc, prs.sld_id_lst, BAD_CAST NS_R);
+    if (!r) r = xmlNewNs(xmlDocGetRootElement(prs.sld_id_lst->doc), BAD_CAST NS_R, BAD_CAST "r");
+    xmlSetNsProp(entry, r, BAD_CAST "id", BAD_CAST rid.c_str());
+    return Slide{name, edit_part(prs.pkg, name)};
+}
+
+void move_slide_to_end(Presentation& prs, std::size_t index) {
+    std::vector<xmlNode*> entries = slide_id_entries(prs);
+    if (index >= entries.size()) throw std::runtime_error("slide inexistente");
+    xmlUnlinkNode(entries[index]);
+    xmlAddChild(prs.sld_id_lst, entries[index]);
+}
+
+void save_presentation(Presentation& prs, const std::string& out_path) {
+    save_package(prs.pkg, out_path);
+}
+
+xmlNode* shape_tree(const Slide& slide) {
+    xmlNode* tree = first_child(first_child(root(slide.doc), NS_P, "cSld"), NS_P, "spTree");
+    if (!tree) throw std::runtime_error("slide sem arvore de formas: " + slide.part);
+    return tree;
+}
+
+std::vector<xmlNode*> shapes(xmlNode* tree) {
+    std::vector<xmlNode*> out;
+    for (xmlNode* c = tree ? tree->children : nullptr; c; c = c->next) {
+        for (const char* kind : SHAPE_KINDS) {
+            if (is(c, NS_P, kind)) {
+                out.push_back(c);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+std::string shape_name(xmlNode* shape) {
+    // The non-visual properties element is the shape's first child (nvSpPr, nvPicPr, ...).
+    for (xmlNode* nv = shape->children; nv; nv = nv->next) {
+        if (nv->type != XML_ELEMENT_NODE) continue;
+        xmlNode* c = first_child(nv, NS_P, "cNvPr");
+        return c ? attr(c, "name").value_or("") : "";
+    }
+    return "";
+}
+
+}  // namespace quinzenas

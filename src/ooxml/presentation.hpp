@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "ooxml/package.hpp"
+
+namespace quinzenas {
+
+inline constexpr const char* REL_SLIDE =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide";
+inline constexpr const char* REL_SLIDE_LAYOUT =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/slideLayout";
+inline constexpr const char* REL_NOTES_SLIDE =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/notesSlide";
+
+// An open presentation: its package, its main part and the slide id list with the counters that
+// name new slides.
+struct Presentation {
+    Package pkg;
+    std::string part;
+    xmlNode* sld_id_lst = nullptr;
+    std::unordered_set<std::uint32_t> slide_ids;
+    std::uint32_t max_slide_id = 0;
+    std::uint32_t lowest_free_id = 256;
+    long long next_slide_number = 1;
+};
+
+struct Slide {
+    std::string part;
+    xmlDoc* doc = nullptr;
+};
+
+Presentation open_presentation(const std::string& path);
+
+// The p:sldId entries in presentation order.
+std::vector<xmlNode*> slide_id_entries(const Presentation& prs);
+
+// The slide at a zero-based position of the slide id list.
+Slide slide_at(Presentation& prs, std::size_t index);
+
+// The slide layout part of a slide.
+std::string slide_layout(Presentation& prs, const Slide& slide);
+
+// A new, empty slide on `layout_part`, its entry appended last to the slide id list.
+Slide add_slide(Presentation& prs, const std::string& layout_part);
+
+// Moves the entry at `index` of the slide id list to the end, with its id and r:id.
+void move_slide_to_end(Presentation& prs, std::size_t index);
+
+void save_presentation(Presentation& prs, const std::string& out_path);
+
+// The p:spTree of a slide.
+xmlNode* shape_tree(const Slide& slide);
+
+// The shape children (sp, grpSp, graphicFrame, cxnSp, pic, contentPart) of a shape tree or group.
+std::vector<xmlNode*> shapes(xmlNode* tree);
+
+// The name of a shape's p:cNvPr, "" when it has none.
+std::string shape_name(xmlNode* shape);
+
+}  // namespace quinzenas
