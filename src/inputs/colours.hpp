@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <map>
 #include <string>
 
@@ -22,13 +23,55 @@ struct ColourTables {
     double marker_frac = 0.42;                         // MARKER_FRAC
 };
 
-// Reads the colours file whole and parses it as one JSON document.
+struct ActivitySection {
+    Activity act;
+    const char* section;
+};
+
+// Activity key to section of the colours file, in the order the sections are read.
+inline constexpr std::array<ActivitySection, 3> JSON_KEY = {{
+    {Activity::geo, "geotecnia"},
+    {Activity::sup, "superestrutura"},
+    {Activity::inf, "infraestrutura"},
+}};
+
+// The entries of a section, in the order they are read.
+inline constexpr std::array<Status, 2> STATUS_ENTRIES = {Status::andamento, Status::concluido};
+
+// Reads the colours file whole and parses it as one JSON document (a leading byte-order mark is
+// refused). Throws std::runtime_error naming the file.
 nlohmann::json load_colours(const std::string& path);
 
-// The "quinzena" section.
+// The "quinzena" section. A "duracao_dias" below 1 is a Stop; other faults std::runtime_error.
 FortnightSettings read_fortnight_settings(const nlohmann::json& doc);
 
-// The three activity sections, then "marcador_fracao".
+// The three activity sections, then "marcador_fracao". Missing sections and fields, colours that
+// are not six hexadecimal digits, alphas outside 0 to 100 and unusable marker fractions are
+// Stops; values of the wrong kind std::runtime_error.
 ColourTables read_colour_tables(const nlohmann::json& doc);
+
+// The conversions of the file's values. `where` names the key for messages, as in
+// 'borda' em "geotecnia.andamento". A value that does not convert throws std::runtime_error.
+
+// A JSON number truncated toward zero; a string holding an optionally signed decimal integer with
+// white space around it; true and false as 1 and 0.
+long long whole_number_of(const nlohmann::json& v, const std::string& where);
+
+// A JSON number; a string holding a decimal number (sign, fraction and exponent optional) with
+// white space around it, rounded to the nearest double (so "1e400" is infinite); true and false
+// as 1 and 0.
+double number_of(const nlohmann::json& v, const std::string& where);
+
+// A string holding an ISO 8601 date: YYYY-MM-DD, YYYYMMDD, YYYY-Www-D, YYYYWwwD, or YYYY-Www and
+// YYYYWww for the Monday of that week; years 1 to 9999.
+Date date_of(const nlohmann::json& v, const std::string& where);
+
+// A string without its leading "#"s, in upper case; a Stop unless that leaves six hexadecimal
+// digits.
+std::string colour_of(const nlohmann::json& v, const std::string& where);
+
+// A percentage of opacity, 0 to 100 (else a Stop), in thousandths of a percent, rounded half to
+// even.
+long long alpha_of(const nlohmann::json& v, const std::string& where);
 
 }  // namespace quinzenas

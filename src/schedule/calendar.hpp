@@ -18,11 +18,14 @@ struct Period {
 Date add_days(Date d, long long days);
 
 // PERIODS: from START, PERIOD_DAYS long each, up to the period that holds the latest date of
-// `quads`. Throws a Stop when the workbook has no date or every date lies before START.
+// `quads`. Throws a Stop when the workbook has no date or every date lies before START, and
+// std::runtime_error for a start or end that is neither a date nor blank (empty, 0, "", FALSE,
+// a zero duration) or for a period that leaves the calendar.
 std::vector<Period> build_periods(const std::vector<Quadrant>& quads,
                                   const FortnightSettings& settings);
 
-// An activity's status on a period's last day.
+// An activity's status on a period's last day. A start or end that must be compared and is not a
+// date throws std::runtime_error.
 Status status(const CellValue& inicio, const CellValue& termino, Date p_end);
 
 // dd/mm/yyyy, the year without leading zeros.

@@ -1,5 +1,9 @@
 #pragma once
+#include <algorithm>
+#include <array>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace quinzenas {
 
@@ -14,6 +18,76 @@ struct Emu {
     double x, y;
 };
 
+// A width and a height (pixels or EMU).
+struct Extent {
+    double w, h;
+};
+
+// Grid column number to x position in pixels: `x[i]` is the column `first_col + i`.
+struct ColumnTable {
+    long long first_col;
+    std::span<const double> x;
+};
+
+// Grid row label to y position in pixels.
+struct RowEntry {
+    std::string_view label;
+    double y;
+};
+
+// Where the site plan's grid lies on the two pictures of the fortnight slide, and where the
+// pictures lie on the slide. The template's pictures must sit exactly here for the overlays to
+// line up: im1 whole, im2 cropped at top and bottom.
+
+inline constexpr std::array<double, 26> IM1_COLS_LIST = {
+    102.1,  152.3,  203.3,  253.2,  303.9,  353.7,  404.8,  455.0, 505.3,
+    556.4,  606.4,  657.1,  707.2,  757.9,  808.1,  858.6,  909.4, 959.4,
+    1010.6, 1059.7, 1110.7, 1160.8, 1211.5, 1262.3, 1312.4, 1363.6};
+inline constexpr std::array<double, 23> IM2_COLS_LIST = {
+    83.0,  132.8, 183.7, 234.0, 284.5, 335.4, 385.2, 435.9,  486.0,  536.7,  587.0, 637.4,
+    688.4, 738.3, 789.0, 839.0, 889.8, 939.8, 990.6, 1041.1, 1091.4, 1142.1, 1192.1};
+
+inline constexpr ColumnTable IM1_COLPX{1, IM1_COLS_LIST};
+inline constexpr ColumnTable IM2_COLPX{26, IM2_COLS_LIST};
+
+inline constexpr std::array<RowEntry, 6> IM1_ROWPX = {
+    {{"D", 88.8}, {"C", 178.3}, {"B1", 237.7}, {"B", 305.3}, {"A1", 359.2}, {"A", 434.9}}};
+inline constexpr std::array<RowEntry, 6> IM2_ROWPX = {
+    {{"D", 72.5}, {"C", 161.5}, {"B1", 221.5}, {"B", 288.5}, {"A1", 342.5}, {"A", 418.5}}};
+
+inline constexpr Extent IM1_PXSIZE{1442, 500};
+inline constexpr Extent IM2_PXSIZE{1267, 485};
+inline constexpr Emu IM1_OFF{16846, 989588};
+inline constexpr Extent IM1_EXT{8200608, 2841514};
+inline constexpr Emu IM2_OFF{4073548, 3846576};     // top-left of the visible part of im2
+inline constexpr Extent IM2_EXT{8118452, 3006806};  // size of the visible part of im2
+inline constexpr double IM2_CROP_T = 0.03246;
+inline constexpr double IM2_CROP_B = 0.00001;
+
+// Derived values, one IEEE double rounding per operation in the order written (the build turns
+// off contraction into fused multiply-adds; constant evaluation never fuses).
+inline constexpr double IM1_SX = IM1_EXT.w / IM1_PXSIZE.w;  // EMU per pixel
+inline constexpr double IM1_SY = IM1_EXT.h / IM1_PXSIZE.h;
+inline constexpr double IM2_VIS_X0 = 0;
+inline constexpr double IM2_VIS_X1 = IM2_PXSIZE.w;
+inline constexpr double IM2_VIS_Y0 = IM2_CROP_T * IM2_PXSIZE.h;
+inline constexpr double IM2_VIS_Y1 = (1 - IM2_CROP_B) * IM2_PXSIZE.h;
+inline constexpr double IM2_SX = IM2_EXT.w / (IM2_VIS_X1 - IM2_VIS_X0);
+inline constexpr double IM2_SY = IM2_EXT.h / (IM2_VIS_Y1 - IM2_VIS_Y0);
+
+// Mean spacing of a picture's grid columns in pixels.
+template <std::size_t N>
+constexpr double mean_col_step(const std::array<double, N>& cols) {
+    const auto [lo, hi] = std::minmax_element(cols.begin(), cols.end());
+    return (*hi - *lo) / static_cast<double>(N - 1);
+}
+inline constexpr double IM1_COL_STEP = mean_col_step(IM1_COLS_LIST);
+inline constexpr double IM2_COL_STEP = mean_col_step(IM2_COLS_LIST);
+
+// "im1" or "im2".
+constexpr const char* image_name(Image img) { return img == Image::im1 ? "im1" : "im2"; }
+
+// im1 when both columns are at most 26, else im2; the columns are not checked.
 Image which_image(long long c1, long long c2);
 
 // x of a grid column / y of a grid row label on a picture; throws std::runtime_error naming the
@@ -21,8 +95,11 @@ Image which_image(long long c1, long long c2);
 double col_px(Image img, long long col);
 double row_px(Image img, const std::string& row);
 
+// The quadrant's rectangle on the picture which_image chooses, x0 <= x1 and y0 <= y1. Looks up
+// c1, c2, r1, r2 in this order and fails at the first one missing.
 PixelRect quad_pixel_rect(long long c1, long long c2, const std::string& r1, const std::string& r2);
 
+// Pixel position on a picture to slide position in EMU, unrounded.
 Emu to_emu(Image img, double px, double py);
 
 // EMU per pixel of a picture, and the mean spacing of its grid columns in pixels (COL_STEP_PX).

@@ -1,0 +1,415 @@
+#include "inputs/colours.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include "driver/stop.hpp"
+#include "schedule/geometry.hpp"
+
+namespace quinzenas {
+
+namespace {
+
+using nlohmann::json;
+
+// Parses without building anything, to keep the parser's report of why a text is not JSON.
+struct ParseErrorReport : nlohmann::json_sax<json> {
+    std::string error;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const json::exception& ex) override {
+        error = ex.what();
+        return false;
+    }
+};
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// The digits at the start of `s`, removed from it.
+std::string_view take_digits(std::string_view& s) {
+    std::size_t n = 0;
+    while (n < s.size() && is_digit(s[n])) ++n;
+    const std::string_view digits = s.substr(0, n);
+    s.remove_prefix(n);
+    return digits;
+}
+
+std::optional<long long> parse_whole(std::string_view s) {
+    s = trim(s);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    const std::string_view digits = take_digits(s);
+    if (digits.empty() || !s.empty()) return std::nullopt;
+    const std::string text = (negative ? "-" : "") + std::string(digits);
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// A decimal exponent, saturated far beyond any double's range.
+long long exponent_value(std::string_view digits) {
+    long long e = 0;
+    for (char c : digits) e = std::min(e * 10 + (c - '0'), 1000000000000LL);
+    return e;
+}
+
+std::optional<double> parse_decimal(std::string_view s) {
+    s = trim(s);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    const std::string_view body = s;
+    const std::string_view int_digits = take_digits(s);
+    std::string_view frac_digits;
+    if (!s.empty() && s.front() == '.') {
+        s.remove_prefix(1);
+        frac_digits = take_digits(s);
+    }
+    if (int_digits.empty() && frac_digits.empty()) return std::nullopt;
+    long long exponent = 0;
+    if (!s.empty() && (s.front() == 'e' || s.front() == 'E')) {
+        s.remove_prefix(1);
+        bool exp_negative = false;
+        if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+            exp_negative = s.front() == '-';
+            s.remove_prefix(1);
+        }
+        const std::string_view exp_digits = take_digits(s);
+        if (exp_digits.empty()) return std::nullopt;
+        exponent = exp_negative ? -exponent_value(exp_digits) : exponent_value(exp_digits);
+    }
+    if (!s.empty()) return std::nullopt;
+
+    const std::string text = (negative ? "-" : "") + std::string(body);
+    double value = 0;
+    const auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (end != text.data() + text.size()) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        // Beyond the largest double or below the smallest one: the nearest double is then an
+        // infinity or a zero, told apart by the decimal magnitude of the first non-zero digit.
+        const std::size_t lead = int_digits.find_first_not_of('0');
+        const long long magnitude =
+            lead != std::string_view::npos
+                ? static_cast<long long>(int_digits.size() - lead) - 1 + exponent
+                : -static_cast<long long>(frac_digits.find_first_not_of('0')) - 1 + exponent;
+        value = magnitude >= 0 ? HUGE_VAL : 0.0;
+        if (negative) value = -value;
+    } else if (ec != std::errc{}) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int> parse_fixed(std::string_view s) {
+    int v = 0;
+    for (char c : s) {
+        if (!is_digit(c)) return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// ISO week date: the Monday of week 1 is the Monday of the week that holds 4 January.
+std::optional<Date> week_date(int y, int w, int d) {
+    using namespace std::chrono;
+    const sys_days jan1{year{y} / January / 1};
+    const weekday first = weekday{jan1};
+    const bool leap = year{y}.is_leap();
+    const int weeks = (first == Thursday || (leap && first == Wednesday)) ? 53 : 52;
+    if (w < 1 || w > weeks || d < 1 || d > 7) return std::nullopt;
+    const sys_days jan4 = jan1 + days{3};
+    const sys_days monday = jan4 - days{weekday{jan4}.iso_encoding() - 1};
+    const Date result{monday + days{(w - 1) * 7 + (d - 1)}};
+    // The last days of the last week of 9999 fall in a year the calendar does not have.
+    if (result.year() < year{1} || result.year() > year{9999}) return std::nullopt;
+    return result;
+}
+
+std::optional<Date> parse_iso_date(std::string_view s) {
+    if (s.size() < 7) return std::nullopt;
+    const std::optional<int> y = parse_fixed(s.substr(0, 4));
+    if (!y || *y < 1) return std::nullopt;
+    std::string_view rest = s.substr(4);
+    const bool dashed = rest.front() == '-';
+    if (dashed) rest.remove_prefix(1);
+    if (!rest.empty() && rest.front() == 'W') {
+        // Www, Www-D / WwwD
+        rest.remove_prefix(1);
+        if (rest.size() < 2) return std::nullopt;
+        const std::optional<int> w = parse_fixed(rest.substr(0, 2));
+        rest.remove_prefix(2);
+        std::optional<int> d = 1;
+        if (!rest.empty()) {
+            if (dashed) {
+                if (rest.front() != '-') return std::nullopt;
+                rest.remove_prefix(1);
+            }
+            if (rest.size() != 1) return std::nullopt;
+            d = parse_fixed(rest);
+        }
+        if (!w || !d) return std::nullopt;
+        return week_date(*y, *w, *d);
+    }
+    // MM-DD / MMDD
+    if (rest.size() != (dashed ? 5u : 4u) || (dashed && rest[2] != '-')) return std::nullopt;
+    const std::optional<int> m = parse_fixed(rest.substr(0, 2));
+    const std::optional<int> d = parse_fixed(rest.substr(dashed ? 3 : 2, 2));
+    if (!m || !d) return std::nullopt;
+    const Date date{std::chrono::year{*y}, std::chrono::month{static_cast<unsigned>(*m)},
+                    std::chrono::day{static_cast<unsigned>(*d)}};
+    if (!date.ok()) return std::nullopt;
+    return date;
+}
+
+[[noreturn]] void fail(const std::string& where, const char* expected, const json& v) {
+    throw std::runtime_error("o campo " + where + " no JSON de cores deve ser " + expected +
+                             ", mas vale " + v.dump());
+}
+
+// The shortest text that reads back as `v`.
+std::string number_text(double v) {
+    char buf[32];
+    const auto result = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, result.ptr);
+}
+
+std::string where_in(const std::string& key, const std::string& path) {
+    return "'" + key + "' em \"" + path + "\"";
+}
+
+const json* find(const json& obj, const char* key) {
+    const auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+
+void require_object(const json& v, const std::string& what) {
+    if (!v.is_object()) {
+        throw std::runtime_error(what + " do JSON de cores deve ser um objeto, mas vale " +
+                                 v.dump());
+    }
+}
+
+// A marker writes four values: its width (step × frac) × sx, its height (step × frac) × sy, and
+// its left and top edges, the corner point less half of each size. Corner points lie between 0
+// and 1.3e7 EMU, so an edge lies between -size/2 and 1.3e7: once both sizes are below 9.2e18,
+// every written value is. 9.2e18 is below 2^63, so the truncated values fit a long long, and it
+// is the markup writer's own limit. The sizes are computed in the overlays' order of operations,
+// so the comparison holds for the very doubles that are written.
+bool marker_fits(double frac) {
+    for (const Image img : {Image::im1, Image::im2}) {
+        const double w = (col_step_px(img) * frac) * scale_x(img);
+        const double h = (col_step_px(img) * frac) * scale_y(img);
+        if (!(w < 9.2e18 && h < 9.2e18)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+nlohmann::json load_colours(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("nao foi possivel abrir o arquivo de cores: " + path);
+    std::string text;
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) throw std::runtime_error("nao foi possivel ler o arquivo de cores: " + path);
+    // The parser would skip a byte-order mark; the file is plain UTF-8 without one.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        throw std::runtime_error(
+            "o arquivo de cores comeca com uma marca de ordem de bytes (BOM): " + path);
+    }
+    json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded()) {
+        ParseErrorReport report;
+        json::sax_parse(text, &report);
+        throw std::runtime_error("o arquivo de cores nao e um JSON valido: " + path + ": " +
+                                 report.error);
+    }
+    return doc;
+}
+
+long long whole_number_of(const json& v, const std::string& where) {
+    const char* expected = "um numero inteiro";
+    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
+            fail(where, expected, v);
+        }
+        return static_cast<long long>(u);
+    }
+    if (v.is_number_integer()) return v.get<long long>();
+    if (v.is_number_float()) {
+        const double t = std::trunc(v.get<double>());
+        // -2^63 <= t < 2^63, both bounds exact doubles.
+        if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0)) fail(where, expected, v);
+        return static_cast<long long>(t);
+    }
+    if (v.is_string()) {
+        if (const std::optional<long long> n = parse_whole(v.get_ref<const std::string&>())) {
+            return *n;
+        }
+    }
+    fail(where, expected, v);
+}
+
+double number_of(const json& v, const std::string& where) {
+    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    if (v.is_number()) return v.get<double>();
+    if (v.is_string()) {
+        if (const std::optional<double> x = parse_decimal(v.get_ref<const std::string&>())) {
+            return *x;
+        }
+    }
+    fail(where, "um numero", v);
+}
+
+Date date_of(const json& v, const std::string& where) {
+    if (v.is_string()) {
+        if (const std::optional<Date> d = parse_iso_date(v.get_ref<const std::string&>())) {
+            return *d;
+        }
+    }
+    fail(where, "uma data ISO 8601 (como 2026-12-14)", v);
+}
+
+std::string colour_of(const json& v, const std::string& where) {
+    if (!v.is_string()) fail(where, "um texto com uma cor", v);
+    std::string hex = v.get<std::string>();
+    hex.erase(0, hex.find_first_not_of('#'));
+    for (char& c : hex) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    const bool six_hex =
+        hex.size() == 6 && hex.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+    if (!six_hex) {
+        throw Stop("ERRO: cor invalida '" + hex + "' no campo " + where +
+                   " no JSON de cores (use 6 digitos hexadecimais, como FF8800).");
+    }
+    return hex;
+}
+
+long long alpha_of(const json& v, const std::string& where) {
+    const double percent = number_of(v, where);
+    if (!(percent >= 0 && percent <= 100)) {
+        throw Stop("ERRO: o campo " + where +
+                   " no JSON de cores deve estar entre 0 e 100 (valor: " + number_text(percent) +
+                   ").");
+    }
+    // The default rounding mode takes a value halfway between two integers to the even one.
+    return static_cast<long long>(std::nearbyint(percent * 1000));
+}
+
+FortnightSettings read_fortnight_settings(const json& doc) {
+    require_object(doc, "o nivel mais alto");
+    FortnightSettings s;
+    const json* q = find(doc, "quinzena");
+    if (!q) return s;
+    require_object(*q, "a secao \"quinzena\"");
+
+    if (const json* v = find(*q, "duracao_dias")) {
+        const std::string where = where_in("duracao_dias", "quinzena");
+        s.period_days = whole_number_of(*v, where);
+        if (s.period_days < 1) {
+            throw Stop("ERRO: o campo " + where +
+                       " no JSON de cores deve ser pelo menos 1 (valor: " +
+                       std::to_string(s.period_days) + ").");
+        }
+    }
+    if (const json* v = find(*q, "data_inicio")) {
+        s.start = date_of(*v, where_in("data_inicio", "quinzena"));
+    }
+    if (const json* v = find(*q, "numero_inicial")) {
+        s.first_num = whole_number_of(*v, where_in("numero_inicial", "quinzena"));
+    }
+    return s;
+}
+
+ColourTables read_colour_tables(const json& doc) {
+    require_object(doc, "o nivel mais alto");
+    ColourTables t;
+    for (const ActivitySection& a : JSON_KEY) {
+        const std::string section = a.section;
+        const json* sec = find(doc, a.section);
+        if (!sec) throw Stop("ERRO: o JSON de cores nao tem a secao \"" + section + "\".");
+        require_object(*sec, "a secao \"" + section + "\"");
+
+        for (const Status st : STATUS_ENTRIES) {
+            const std::string path = section + "." + status_name(st);
+            const auto missing = [&](const char* field) {
+                return Stop("ERRO: falta o campo '" + std::string(field) + "' em \"" + path +
+                            "\" no JSON de cores.");
+            };
+            const json* entry = find(*sec, status_name(st));
+            if (!entry) throw missing(status_name(st));
+            require_object(*entry, "a entrada \"" + path + "\"");
+
+            const ColourKey key{a.act, st};
+            const json* fill = find(*entry, "preenchimento");
+            if (!fill) throw missing("preenchimento");
+            t.color_hex[key] = colour_of(*fill, where_in("preenchimento", path));
+
+            const json* border = find(*entry, "borda");
+            if (!border) throw missing("borda");
+            t.border_hex[key] = colour_of(*border, where_in("borda", path));
+
+            const json* alpha = find(*entry, "alpha_preenchimento");
+            t.alpha_drawing_st[key] =
+                alpha ? alpha_of(*alpha, where_in("alpha_preenchimento", path)) : 100000;
+        }
+    }
+
+    if (const json* v = find(doc, "marcador_fracao")) {
+        const std::string where = "'marcador_fracao'";
+        const double frac = number_of(*v, where);
+        if (!(std::isfinite(frac) && frac >= 0)) {
+            throw Stop("ERRO: o campo " + where +
+                       " no JSON de cores deve ser um numero nao negativo (valor: " +
+                       number_text(frac) + ").");
+        }
+        if (!marker_fits(frac)) {
+            throw Stop("ERRO: o campo " + where +
+                       " no JSON de cores e grande demais: os marcadores nao caberiam no slide "
+                       "(valor: " +
+                       number_text(frac) + ").");
+        }
+        t.marker_frac = frac;
+    }
+    return t;
+}
+
+}  // namespace quinzenas

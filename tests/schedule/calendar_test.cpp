@@ -1,0 +1,274 @@
+#include "schedule/calendar.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "driver/stop.hpp"
+
+namespace quinzenas {
+namespace {
+
+Date ymd(int y, unsigned m, unsigned d) {
+    return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+}
+
+// A quadrant whose only date is a geo end: ends count for the latest date like starts.
+Quadrant ending_on(const CellValue& end) {
+    Quadrant q{1, 2, "D", "C", {}, {}, {}};
+    q.geo.end = end;
+    return q;
+}
+
+// "02 14/12/2026-27/12/2026, 03 ..."
+std::string text(const std::vector<Period>& periods) {
+    std::string s;
+    for (const Period& p : periods) {
+        if (!s.empty()) s += ", ";
+        s += fmt_num(p.num) + " " + fmt(p.p_start) + "-" + fmt(p.p_end);
+    }
+    return s;
+}
+
+// The outcome of a call: "ok", a Stop's message, or "unexpected: " and the message.
+template <class F>
+std::string outcome(F&& f) {
+    try {
+        f();
+        return "ok";
+    } catch (const Stop& s) {
+        return s.what();
+    } catch (const std::runtime_error& e) {
+        return std::string("unexpected: ") + e.what();
+    }
+}
+
+TEST(Calendar, AddDays) {
+    const long long all_days = 3652058;  // 01/01/1 to 31/12/9999
+    EXPECT_EQ(add_days(ymd(2026, 12, 14), 13), ymd(2026, 12, 27));
+    EXPECT_EQ(add_days(ymd(2028, 2, 28), 1), ymd(2028, 2, 29));
+    EXPECT_EQ(add_days(ymd(2027, 2, 28), 1), ymd(2027, 3, 1));
+    EXPECT_EQ(add_days(ymd(2027, 1, 4), -5), ymd(2026, 12, 30));
+    EXPECT_EQ(add_days(ymd(1, 1, 1), all_days), ymd(9999, 12, 31));
+    EXPECT_EQ(add_days(ymd(9999, 12, 31), -all_days), ymd(1, 1, 1));
+    for (const auto& [from, days] : std::vector<std::pair<Date, long long>>{
+             {ymd(9999, 12, 31), 1},
+             {ymd(1, 1, 1), -1},
+             {ymd(1, 1, 1), all_days + 1},
+             {ymd(2026, 12, 14), std::numeric_limits<long long>::max()},
+             {ymd(2026, 12, 14), std::numeric_limits<long long>::min()},
+         }) {
+        EXPECT_THROW(add_days(from, days), std::runtime_error) << fmt(from) << " + " << days;
+    }
+}
+
+TEST(Calendar, PeriodsWithDefaultSettings) {
+    const FortnightSettings defaults;
+    struct Case {
+        Date data_fim;
+        std::string periods;
+    } cases[] = {
+        {ymd(2026, 12, 14), "02 14/12/2026-27/12/2026"},
+        {ymd(2026, 12, 27), "02 14/12/2026-27/12/2026"},
+        {ymd(2026, 12, 28), "02 14/12/2026-27/12/2026, 03 28/12/2026-10/01/2027"},
+        {ymd(2027, 1, 10), "02 14/12/2026-27/12/2026, 03 28/12/2026-10/01/2027"},
+        {ymd(2027, 1, 11),
+         "02 14/12/2026-27/12/2026, 03 28/12/2026-10/01/2027, 04 11/01/2027-24/01/2027"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text(build_periods({ending_on(c.data_fim)}, defaults)), c.periods)
+            << fmt(c.data_fim);
+    }
+
+    const std::vector<Period> p = build_periods({ending_on(ymd(2027, 6, 30))}, defaults);
+    ASSERT_EQ(p.size(), 15u);
+    EXPECT_EQ(text({p.back()}), "16 28/06/2027-11/07/2027");
+}
+
+TEST(Calendar, PeriodsWithOtherSettings) {
+    struct Case {
+        FortnightSettings settings;
+        Date data_fim;
+        std::string periods;
+    } cases[] = {
+        {{1, ymd(2027, 3, 1), 1},
+         ymd(2027, 3, 3),
+         "01 01/03/2027-01/03/2027, 02 02/03/2027-02/03/2027, 03 03/03/2027-03/03/2027"},
+        {{7, ymd(2027, 1, 4), 1},
+         ymd(2027, 1, 20),
+         "01 04/01/2027-10/01/2027, 02 11/01/2027-17/01/2027, 03 18/01/2027-24/01/2027"},
+        {{14, ymd(2028, 2, 20), 5}, ymd(2028, 3, 1), "05 20/02/2028-04/03/2028"},
+        {{14, ymd(2027, 2, 20), 5}, ymd(2027, 3, 1), "05 20/02/2027-05/03/2027"},
+        {{14, ymd(2026, 12, 14), -1},
+         ymd(2027, 1, 11),
+         "-1 14/12/2026-27/12/2026, 00 28/12/2026-10/01/2027, 01 11/01/2027-24/01/2027"},
+        {{100000, ymd(2026, 12, 14), 2}, ymd(2100, 1, 1), "02 14/12/2026-28/09/2300"},
+        {{1, ymd(9999, 12, 30), 7}, ymd(9999, 12, 30), "07 30/12/9999-30/12/9999"},
+        {{14, ymd(2026, 12, 14), std::numeric_limits<long long>::max()},
+         ymd(2026, 12, 27),
+         "9223372036854775807 14/12/2026-27/12/2026"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text(build_periods({ending_on(c.data_fim)}, c.settings)), c.periods) << c.periods;
+    }
+}
+
+// The list holds floor((DATA_FIM - START) / PERIOD_DAYS) + 1 back-to-back periods.
+TEST(Calendar, LongListIsContiguous) {
+    const FortnightSettings s{3, ymd(2000, 1, 1), 1};
+    const std::vector<Period> p = build_periods({ending_on(ymd(2100, 1, 1))}, s);
+    ASSERT_EQ(p.size(), 36525u / 3 + 1);
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        EXPECT_EQ(p[i].num, static_cast<long long>(i) + 1);
+        EXPECT_EQ(add_days(p[i].p_start, 2), p[i].p_end);
+        if (i > 0) {
+            EXPECT_EQ(add_days(p[i - 1].p_end, 1), p[i].p_start);
+        }
+    }
+    EXPECT_LE(p.back().p_start, ymd(2100, 1, 1));
+    EXPECT_GE(p.back().p_end, ymd(2100, 1, 1));
+}
+
+// Every start and end of every activity counts, in any position; the latest one decides.
+TEST(Calendar, DataFimIsTheLatestOfAllStartsAndEnds) {
+    const FortnightSettings s{7, ymd(2027, 1, 4), 1};
+    for (int slot = 0; slot < 6; ++slot) {
+        Quadrant q{1, 2, "D", "C", {ymd(2027, 1, 4), ymd(2027, 1, 5)}, {}, {ymd(2027, 1, 4), {}}};
+        Span* spans[] = {&q.geo, &q.inf, &q.sup};
+        CellValue& v = slot % 2 ? spans[slot / 2]->end : spans[slot / 2]->start;
+        v = ymd(2027, 1, 20);
+        EXPECT_EQ(build_periods({Quadrant{}, q}, s).size(), 3u) << slot;
+    }
+}
+
+TEST(Calendar, BuildFailures) {
+    const FortnightSettings defaults;
+    const std::string no_date = "ERRO: a planilha nao tem nenhuma data preenchida.";
+    struct Case {
+        const char* what;
+        std::vector<Quadrant> quads;
+        FortnightSettings settings;
+        std::string expected;  // exact, or the start of an unexpected failure's text
+    } cases[] = {
+        {"no quadrants", {}, defaults, no_date},
+        {"only empty cells", {Quadrant{}, Quadrant{}}, defaults, no_date},
+        {"blank-like values are not collected",
+         {Quadrant{1, 2, "D", "C", {0.0, std::string()}, {false, Duration{0}}, {-0.0, {}}}},
+         defaults,
+         no_date},
+        {"every date before START",
+         {ending_on(ymd(2026, 12, 13)), ending_on(ymd(2020, 1, 1))},
+         defaults,
+         "ERRO: todas as datas da planilha sao anteriores ao inicio da primeira quinzena "
+         "(14/12/2026)."},
+        {"START named as set",
+         {ending_on(ymd(2027, 1, 3))},
+         {7, ymd(2027, 1, 4), 1},
+         "ERRO: todas as datas da planilha sao anteriores ao inicio da primeira quinzena "
+         "(04/01/2027)."},
+        {"text among the dates",
+         {ending_on(ymd(2027, 1, 1)), ending_on(std::string("em breve"))},
+         defaults,
+         "unexpected: a planilha tem, entre as datas de inicio e termino, um valor que nao e "
+         "data: texto 'em breve'"},
+        {"first non-date in collection order is named",
+         {Quadrant{1, 2, "D", "C", {ymd(2027, 1, 1), {}}, {{}, 3.5}, {true, {}}}},
+         defaults,
+         "unexpected: a planilha tem, entre as datas de inicio e termino, um valor que nao e "
+         "data: numero 3.5"},
+        {"a lone non-date",
+         {ending_on(true)},
+         defaults,
+         "unexpected: a planilha tem, entre as datas de inicio e termino, um valor que nao e "
+         "data: valor logico VERDADEIRO"},
+        {"time of day", {ending_on(TimeOfDay{0})}, defaults, "unexpected: "},
+        {"non-zero duration", {ending_on(Duration{1})}, defaults, "unexpected: "},
+        {"date-time", {ending_on(DateTime{ymd(2027, 1, 1), 0})}, defaults, "unexpected: "},
+        {"non-date reported before the no-date-after-START stop",
+         {ending_on(ymd(2020, 1, 1)), ending_on(-1.0)},
+         defaults,
+         "unexpected: "},
+        {"period ends on the calendar's last day: the next start does not exist",
+         {ending_on(ymd(9999, 12, 31))},
+         {14, ymd(9999, 12, 18), 2},
+         "unexpected: "},
+        {"period end after the calendar",
+         {ending_on(ymd(9999, 12, 25))},
+         {14, ymd(9999, 12, 20), 2},
+         "unexpected: "},
+        {"period length too large",
+         {ending_on(ymd(2027, 1, 1))},
+         {std::numeric_limits<long long>::max(), ymd(2026, 12, 14), 2},
+         "unexpected: "},
+        {"period length below 1",
+         {ending_on(ymd(2027, 1, 1))},
+         {0, ymd(2026, 12, 14), 2},
+         "unexpected: "},
+        {"period number past the largest",
+         {ending_on(ymd(2026, 12, 28))},
+         {14, ymd(2026, 12, 14), std::numeric_limits<long long>::max()},
+         "unexpected: "},
+    };
+    for (const Case& c : cases) {
+        const std::string got = outcome([&] { build_periods(c.quads, c.settings); });
+        EXPECT_EQ(got.substr(0, c.expected.size()), c.expected) << c.what << ": " << got;
+        EXPECT_NE(got, "ok") << c.what;
+    }
+}
+
+TEST(Calendar, Status) {
+    const Date end02 = ymd(2026, 12, 27);
+    const Date end03 = ymd(2027, 1, 10);
+    const CellValue none;
+    struct Case {
+        CellValue inicio, termino;
+        Status at02, at03;
+    } cases[] = {
+        {none, none, Status::none, Status::none},
+        {none, ymd(2026, 12, 20), Status::none, Status::none},
+        {ymd(2026, 12, 28), none, Status::none, Status::andamento},
+        {ymd(2026, 12, 27), none, Status::andamento, Status::andamento},
+        {ymd(2026, 12, 20), ymd(2026, 12, 27), Status::concluido, Status::concluido},
+        {ymd(2026, 12, 20), ymd(2026, 12, 28), Status::andamento, Status::concluido},
+        {ymd(2026, 11, 1), none, Status::andamento, Status::andamento},
+        {ymd(2026, 11, 1), ymd(2026, 11, 30), Status::concluido, Status::concluido},
+        {ymd(2026, 12, 20), ymd(2026, 12, 15), Status::concluido, Status::concluido},
+        {ymd(2027, 1, 11), ymd(2027, 1, 5), Status::none, Status::none},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(status(cases[i].inicio, cases[i].termino, end02), cases[i].at02) << "row " << i;
+        EXPECT_EQ(status(cases[i].inicio, cases[i].termino, end03), cases[i].at03) << "row " << i;
+    }
+    // An end that is not a date is looked at only once the activity has started by p_end.
+    EXPECT_EQ(status(none, std::string("x"), end03), Status::none);
+    EXPECT_EQ(status(ymd(2027, 1, 1), 0.0, end02), Status::none);
+    EXPECT_THROW(status(ymd(2027, 1, 1), 0.0, end03), std::runtime_error);
+    EXPECT_THROW(status(ymd(2027, 1, 1), std::string("x"), end03), std::runtime_error);
+    // A start that is not a date fails at once, blank-looking or not.
+    for (const CellValue& v :
+         {CellValue{0.0}, CellValue{std::string()}, CellValue{false}, CellValue{Duration{0}},
+          CellValue{std::string("x")}, CellValue{DateTime{ymd(2026, 12, 1), 0}}}) {
+        EXPECT_THROW(status(v, none, end02), std::runtime_error) << v.index();
+    }
+}
+
+TEST(Calendar, Formats) {
+    EXPECT_EQ(fmt(ymd(2026, 12, 14)), "14/12/2026");
+    EXPECT_EQ(fmt(ymd(2027, 1, 5)), "05/01/2027");
+    EXPECT_EQ(fmt(ymd(999, 3, 7)), "07/03/999");
+    EXPECT_EQ(fmt(ymd(1, 1, 1)), "01/01/1");
+    EXPECT_EQ(fmt(ymd(9999, 12, 31)), "31/12/9999");
+
+    struct Case {
+        long long num;
+        const char* text;
+    } nums[] = {{0, "00"},    {2, "02"},  {9, "09"},  {10, "10"},
+                {100, "100"}, {-1, "-1"}, {-5, "-5"}, {-10, "-10"}};
+    for (const Case& c : nums) EXPECT_EQ(fmt_num(c.num), c.text) << c.num;
+}
+
+}  // namespace
+}  // namespace quinzenas
