@@ -1,0 +1,158 @@
+#include "inputs/workbook.hpp"
+
+#include <charconv>
+#include <stdexcept>
+#include <string_view>
+
+#include "driver/stop.hpp"
+#include "ooxml/spreadsheet.hpp"
+
+namespace quinzenas {
+
+namespace {
+
+constexpr const char* SHEET_NAME = "Planejamento";
+constexpr std::size_t FIRST_ROW = 4;
+
+// Columns A to H; B holds the quadrant code, C to H the starts and ends.
+constexpr std::size_t COLUMNS = 8;
+constexpr std::size_t COL_CODE = 1;
+constexpr std::size_t COL_GEO = 2;
+constexpr std::size_t COL_INF = 4;
+constexpr std::size_t COL_SUP = 6;
+
+// White space trimmed from both ends of a code: ASCII white space and the Unicode spaces, in
+// UTF-8 (no-break space, the typographic spaces, line and paragraph separators, ideographic
+// space, next line).
+constexpr std::string_view UNICODE_SPACES[] = {
+    "\xC2\xA0",     "\xC2\x85",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81",
+    "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86",
+    "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
+    "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80",
+};
+
+// Longest code handed to the pattern matcher, whose backtracking recurses once per character:
+// far beyond any real code, far below what the stack bears. A longer text shaped like a code
+// ends the run with an error rather than be skipped unseen.
+constexpr std::size_t MAX_CODE_CHARS = 200;
+
+bool is_ascii_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view trimmed(std::string_view s) {
+    for (bool cut = true; cut && !s.empty();) {
+        cut = false;
+        if (is_ascii_space(s.front())) {
+            s.remove_prefix(1);
+            cut = true;
+        }
+        if (!s.empty() && is_ascii_space(s.back())) {
+            s.remove_suffix(1);
+            cut = true;
+        }
+        for (std::string_view space : UNICODE_SPACES) {
+            if (s.starts_with(space)) {
+                s.remove_prefix(space.size());
+                cut = true;
+            }
+            if (s.ends_with(space)) {
+                s.remove_suffix(space.size());
+                cut = true;
+            }
+        }
+    }
+    return s;
+}
+
+// What any code has: only digits, upper-case letters, "-" and "/", with two "-" and one "/".
+// A text without it is no code, however long.
+bool could_be_code(std::string_view s) {
+    int hyphens = 0, slashes = 0;
+    for (char c : s) {
+        if (c == '-') {
+            ++hyphens;
+        } else if (c == '/') {
+            ++slashes;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) {
+            return false;
+        }
+    }
+    return hyphens == 2 && slashes == 1;
+}
+
+long long column_number(const std::string& digits, std::string_view code, std::size_t row) {
+    long long n = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec != std::errc() || end != digits.data() + digits.size()) {
+        throw std::runtime_error("numero de coluna grande demais no quadrante \"" +
+                                 std::string(code) + "\" (linha " + std::to_string(row) +
+                                 " da aba \"" + SHEET_NAME + "\")");
+    }
+    return n;
+}
+
+Span span_at(const std::vector<CellValue>& cells, std::size_t column) {
+    return Span{to_date(cells[column]), to_date(cells[column + 1])};
+}
+
+}  // namespace
+
+const Span& span_of(const Quadrant& q, Activity a) {
+    switch (a) {
+        case Activity::geo:
+            return q.geo;
+        case Activity::inf:
+            return q.inf;
+        case Activity::sup:
+            return q.sup;
+    }
+    throw std::runtime_error("atividade desconhecida");
+}
+
+const std::regex& pat() {
+    static const std::regex PAT("^(\\d+)-(\\d+)/([A-Z0-9]+)-([A-Z0-9]+)$", std::regex::ECMAScript);
+    return PAT;
+}
+
+CellValue to_date(const CellValue& v) {
+    if (const auto* dt = std::get_if<DateTime>(&v)) return dt->date;
+    return v;
+}
+
+std::vector<Quadrant> parse_quads(const std::string& path) {
+    const std::regex& code_pattern = pat();
+    std::vector<Quadrant> quads;
+    read_sheet(
+        path, SHEET_NAME, COLUMNS, [&](std::size_t row, const std::vector<CellValue>& cells) {
+            if (row < FIRST_ROW) return;
+            const auto* text = std::get_if<std::string>(&cells[COL_CODE]);
+            if (!text) return;
+            const std::string_view code = trimmed(*text);
+            if (!could_be_code(code)) return;
+            if (code.size() > MAX_CODE_CHARS) {
+                throw std::runtime_error("codigo de quadrante longo demais na linha " +
+                                         std::to_string(row) + " da aba \"" + SHEET_NAME + "\"");
+            }
+            std::match_results<std::string_view::const_iterator> m;
+            if (!std::regex_match(code.begin(), code.end(), m, code_pattern)) return;
+            Quadrant q;
+            q.c1 = column_number(m[1].str(), code, row);
+            q.c2 = column_number(m[2].str(), code, row);
+            q.r1 = m[3].str();
+            q.r2 = m[4].str();
+            q.geo = span_at(cells, COL_GEO);
+            q.inf = span_at(cells, COL_INF);
+            q.sup = span_at(cells, COL_SUP);
+            quads.push_back(std::move(q));
+        });
+    return quads;
+}
+
+void check_quads(const std::vector<Quadrant>& quads) {
+    if (quads.empty()) {
+        throw Stop("ERRO: nenhum quadrante valido foi lido da planilha (aba \"Planejamento\").");
+    }
+}
+
+}  // namespace quinzenas

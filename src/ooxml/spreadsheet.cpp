@@ -1,0 +1,668 @@
+#include "ooxml/spreadsheet.hpp"
+
+#include <libxml/xmlerror.h>
+#include <libxml/xmlreader.h>
+
+#include <charconv>
+#include <climits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "ooxml/cell_dates.hpp"
+#include "ooxml/xml.hpp"
+#include "ooxml/zip.hpp"
+
+namespace quinzenas {
+
+namespace {
+
+// SpreadsheetML in its transitional and strict namespaces.
+constexpr const char* NS_MAIN[] = {
+    "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
+    "http://purl.oclc.org/ooxml/spreadsheetml/main",
+};
+constexpr const char* NS_REL_ATTR[] = {
+    NS_R,
+    "http://purl.oclc.org/ooxml/officeDocument/relationships",
+};
+constexpr const char* NS_PACKAGE_RELS =
+    "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr const char* REL_TYPE_BASE[] = {
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/",
+    "http://purl.oclc.org/ooxml/officeDocument/relationships/",
+};
+
+// The largest grid a worksheet can have: column XFD, row 1048576.
+constexpr std::size_t MAX_COLUMN = 16384;
+constexpr std::size_t MAX_ROW = 1048576;
+
+constexpr int READER_OPTIONS = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// ---- the package: parts and relationships ----
+
+// One relationship of a part.
+struct Link {
+    std::string source;  // the source part, "" for the package
+    std::string id;
+    std::string type;
+    std::string target;  // as written
+    bool external = false;
+};
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_nocase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    }
+    return true;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string percent_decoded(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 &&
+            hex_value(s[i + 2]) >= 0) {
+            out += static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// The entry of a part. Part names compare without regard to ASCII case, and a name with
+// percent-encoded characters may lie in the archive encoded or decoded.
+std::optional<zip_uint64_t> find_part(const ZipReader& z, const std::string& name) {
+    if (std::optional<zip_uint64_t> i = find_entry(z, name)) return i;
+    const std::string decoded = percent_decoded(name);
+    const std::vector<std::string> names = entry_names(z);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (equal_nocase(names[i], name) || equal_nocase(names[i], decoded)) {
+            return static_cast<zip_uint64_t>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string read_part(const ZipReader& z, const std::string& name) {
+    std::optional<zip_uint64_t> i = find_part(z, name);
+    if (!i) throw std::runtime_error("parte ausente na planilha " + z.path + ": " + name);
+    return read_entry(z, *i);
+}
+
+std::string folder_of(const std::string& part) {
+    const size_t slash = part.rfind('/');
+    return slash == std::string::npos ? "" : part.substr(0, slash + 1);
+}
+
+// The relationships part of `part`; "" stands for the package itself.
+std::string rels_part_of(const std::string& part) {
+    const size_t slash = part.rfind('/');
+    const std::string name = slash == std::string::npos ? part : part.substr(slash + 1);
+    return folder_of(part) + "_rels/" + name + ".rels";
+}
+
+// The part an internal relationship points at: absolute targets ("/xl/...") start at the package
+// root, others at the folder of the source part; "." and ".." segments are resolved and may not
+// climb out of the package.
+std::string target_part(const Link& link, const std::string& path) {
+    const std::string& target = link.target;
+    const bool absolute = !target.empty() && target[0] == '/';
+    const std::string joined = absolute ? target.substr(1) : folder_of(link.source) + target;
+    std::vector<std::string> segments;
+    size_t start = 0;
+    while (start <= joined.size()) {
+        size_t end = joined.find('/', start);
+        if (end == std::string::npos) end = joined.size();
+        const std::string seg = joined.substr(start, end - start);
+        if (seg == "..") {
+            if (segments.empty()) {
+                throw std::runtime_error("relacao aponta para fora do pacote em " + path + ": " +
+                                         target);
+            }
+            segments.pop_back();
+        } else if (!seg.empty() && seg != ".") {
+            segments.push_back(seg);
+        }
+        start = end + 1;
+    }
+    std::string part;
+    for (const std::string& seg : segments) part += (part.empty() ? "" : "/") + seg;
+    if (part.empty()) throw std::runtime_error("relacao sem alvo em " + path + ": " + target);
+    return part;
+}
+
+// The relationships of `source_part` ("" for the package); an absent relationships part has none.
+std::vector<Link> read_links(const ZipReader& z, const std::string& source_part) {
+    const std::string rels_part = source_part.empty() ? "_rels/.rels" : rels_part_of(source_part);
+    std::optional<zip_uint64_t> index = find_part(z, rels_part);
+    if (!index) return {};
+    XmlDoc doc = parse_xml(read_entry(z, *index), rels_part + " em " + z.path);
+    xmlNode* top = root(doc.get());
+    if (!is(top, NS_PACKAGE_RELS, "Relationships")) {
+        throw std::runtime_error("relacoes invalidas em " + z.path + ": " + rels_part);
+    }
+    std::vector<Link> rels;
+    for (xmlNode* r : children(top, NS_PACKAGE_RELS, "Relationship")) {
+        Link rel;
+        rel.source = source_part;
+        rel.id = attr(r, "Id").value_or("");
+        rel.type = attr(r, "Type").value_or("");
+        rel.target = attr(r, "Target").value_or("");
+        rel.external = attr(r, "TargetMode").value_or("Internal") == "External";
+        rels.push_back(std::move(rel));
+    }
+    return rels;
+}
+
+bool has_type(const Link& rel, std::string_view kind) {
+    for (const char* base : REL_TYPE_BASE) {
+        const std::string_view b = base;
+        if (rel.type.size() == b.size() + kind.size() && rel.type.compare(0, b.size(), b) == 0 &&
+            rel.type.compare(b.size(), kind.size(), kind) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The part that the first internal relationship of the kind points at, or "".
+std::string target_of_type(const std::vector<Link>& rels, std::string_view kind,
+                           const std::string& path) {
+    for (const Link& rel : rels) {
+        if (!rel.external && has_type(rel, kind)) return target_part(rel, path);
+    }
+    return "";
+}
+
+bool is_main(const xmlNode* node, const char* local) {
+    for (const char* ns : NS_MAIN) {
+        if (is(node, ns, local)) return true;
+    }
+    return false;
+}
+
+xmlNode* first_main_child(xmlNode* parent, const char* local) {
+    for (xmlNode* c : element_children(parent)) {
+        if (is_main(c, local)) return c;
+    }
+    return nullptr;
+}
+
+std::vector<xmlNode*> main_children(xmlNode* parent, const char* local) {
+    std::vector<xmlNode*> out;
+    for (xmlNode* c : element_children(parent)) {
+        if (is_main(c, local)) out.push_back(c);
+    }
+    return out;
+}
+
+std::optional<std::string> rel_id_attr(const xmlNode* node) {
+    for (const char* ns : NS_REL_ATTR) {
+        if (std::optional<std::string> id = attr(node, "id", ns)) return id;
+    }
+    return std::nullopt;
+}
+
+// ---- the workbook part ----
+
+struct SheetParts {
+    std::string sheet;    // the worksheet part
+    std::string strings;  // the shared strings part, or ""
+    std::string styles;   // the styles part, or ""
+    bool date1904 = false;
+};
+
+bool xml_boolean(const std::string& text, const std::string& what) {
+    if (text == "1" || text == "true") return true;
+    if (text == "0" || text == "false") return false;
+    throw std::runtime_error("valor logico invalido em " + what + ": \"" + text + "\"");
+}
+
+SheetParts locate_sheet(const ZipReader& z, const std::string& sheet_name) {
+    const std::string workbook_part = target_of_type(read_links(z, ""), "officeDocument", z.path);
+    if (workbook_part.empty()) {
+        throw std::runtime_error(z.path + " nao e uma planilha XLSX (sem documento principal)");
+    }
+    XmlDoc doc = parse_xml(read_part(z, workbook_part), workbook_part + " em " + z.path);
+    xmlNode* workbook = root(doc.get());
+    if (!is_main(workbook, "workbook")) {
+        throw std::runtime_error(z.path + " nao e uma planilha XLSX (documento principal " +
+                                 workbook_part + " nao e uma pasta de trabalho)");
+    }
+    SheetParts parts;
+    if (xmlNode* pr = first_main_child(workbook, "workbookPr")) {
+        if (std::optional<std::string> v = attr(pr, "date1904")) {
+            parts.date1904 = xml_boolean(*v, "date1904 de " + z.path);
+        }
+    }
+    std::optional<std::string> rel_id;
+    for (xmlNode* sheet : main_children(first_main_child(workbook, "sheets"), "sheet")) {
+        if (attr(sheet, "name") == sheet_name) {
+            rel_id = rel_id_attr(sheet);
+            if (!rel_id) {
+                throw std::runtime_error("a aba \"" + sheet_name + "\" nao tem relacao em " +
+                                         z.path);
+            }
+            break;
+        }
+    }
+    if (!rel_id) throw std::runtime_error("a planilha nao tem a aba \"" + sheet_name + "\"");
+
+    const std::vector<Link> rels = read_links(z, workbook_part);
+    for (const Link& rel : rels) {
+        if (rel.id != *rel_id) continue;
+        if (rel.external || !has_type(rel, "worksheet")) {
+            throw std::runtime_error("a aba \"" + sheet_name + "\" nao e uma planilha de celulas");
+        }
+        parts.sheet = target_part(rel, z.path);
+        break;
+    }
+    if (parts.sheet.empty()) {
+        throw std::runtime_error("relacao " + *rel_id + " da aba \"" + sheet_name +
+                                 "\" ausente em " + z.path);
+    }
+    parts.strings = target_of_type(rels, "sharedStrings", z.path);
+    parts.styles = target_of_type(rels, "styles", z.path);
+    return parts;
+}
+
+// The kind of number format of every cell style, by the style's index (the s attribute).
+std::vector<FormatKind> read_style_formats(const ZipReader& z, const std::string& styles_part) {
+    if (styles_part.empty()) return {};
+    XmlDoc doc = parse_xml(read_part(z, styles_part), styles_part + " em " + z.path);
+    xmlNode* sheet = root(doc.get());
+    if (!is_main(sheet, "styleSheet")) {
+        throw std::runtime_error("estilos invalidos em " + z.path + ": " + styles_part);
+    }
+    const auto format_id = [&](xmlNode* node) {
+        const std::string text = attr(node, "numFmtId").value_or("0");
+        long id = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+        if (ec != std::errc() || end != text.data() + text.size() || id < 0) {
+            throw std::runtime_error("numFmtId invalido em " + styles_part + " de " + z.path +
+                                     ": \"" + text + "\"");
+        }
+        return id;
+    };
+    std::map<long, FormatKind> custom;
+    for (xmlNode* f : main_children(first_main_child(sheet, "numFmts"), "numFmt")) {
+        custom[format_id(f)] = format_code_kind(attr(f, "formatCode").value_or(""));
+    }
+    std::vector<FormatKind> kinds;
+    for (xmlNode* xf : main_children(first_main_child(sheet, "cellXfs"), "xf")) {
+        const long id = format_id(xf);
+        const auto found = custom.find(id);
+        kinds.push_back(found != custom.end() ? found->second : builtin_format_kind(id));
+    }
+    return kinds;
+}
+
+// ---- streaming a part ----
+
+struct TextReaderFree {
+    void operator()(xmlTextReader* r) const { xmlFreeTextReader(r); }
+};
+
+struct XmlCharFree {
+    void operator()(xmlChar* p) const { xmlFree(p); }
+};
+
+// A forward-only reader over a part held in memory; `bytes` must outlive it.
+struct XmlStream {
+    std::unique_ptr<xmlTextReader, TextReaderFree> reader;
+    std::string what;
+};
+
+XmlStream open_stream(const std::string& bytes, const std::string& what) {
+    if (bytes.empty()) throw std::runtime_error("XML vazio em " + what);
+    if (bytes.size() > static_cast<size_t>(INT_MAX)) {
+        throw std::runtime_error("XML grande demais: " + what);
+    }
+    xmlResetLastError();
+    XmlStream s{
+        std::unique_ptr<xmlTextReader, TextReaderFree>(xmlReaderForMemory(
+            bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, READER_OPTIONS)),
+        what};
+    if (!s.reader) throw std::runtime_error("sem memoria para ler " + what);
+    return s;
+}
+
+// Moves to the next node; false at the end of the document. Parts never carry a document type
+// declaration: one is refused before anything after it is read.
+bool advance(XmlStream& s) {
+    const int rc = xmlTextReaderRead(s.reader.get());
+    if (rc < 0) {
+        const xmlError* err = xmlGetLastError();
+        std::string detail = err && err->message ? err->message : "erro de leitura";
+        while (!detail.empty() && detail.back() == '\n') detail.pop_back();
+        throw std::runtime_error("XML invalido em " + s.what + ": " + detail);
+    }
+    if (rc == 0) return false;
+    if (xmlTextReaderNodeType(s.reader.get()) == XML_READER_TYPE_DOCUMENT_TYPE) {
+        throw std::runtime_error("XML com declaracao DOCTYPE recusado: " + s.what);
+    }
+    return true;
+}
+
+int node_type(const XmlStream& s) { return xmlTextReaderNodeType(s.reader.get()); }
+
+// The current node is the start of a SpreadsheetML element named `local`.
+bool at_element(const XmlStream& s, const char* local) {
+    if (node_type(s) != XML_READER_TYPE_ELEMENT) return false;
+    const xmlChar* name = xmlTextReaderConstLocalName(s.reader.get());
+    if (!xmlStrEqual(name, BAD_CAST local)) return false;
+    const xmlChar* ns = xmlTextReaderConstNamespaceUri(s.reader.get());
+    for (const char* main : NS_MAIN) {
+        if (xmlStrEqual(ns, BAD_CAST main)) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> attribute(const XmlStream& s, const char* name) {
+    std::unique_ptr<xmlChar, XmlCharFree> v(
+        xmlTextReaderGetAttribute(s.reader.get(), BAD_CAST name));
+    if (!v) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(v.get()));
+}
+
+// Calls `on_node` at every node inside the current element, up to its end tag; `on_node` may
+// consume a whole child element.
+template <typename OnNode>
+void each_inside(XmlStream& s, OnNode&& on_node) {
+    if (xmlTextReaderIsEmptyElement(s.reader.get())) return;
+    const int depth = xmlTextReaderDepth(s.reader.get());
+    while (advance(s)) {
+        if (node_type(s) == XML_READER_TYPE_END_ELEMENT &&
+            xmlTextReaderDepth(s.reader.get()) == depth) {
+            return;
+        }
+        on_node();
+    }
+    throw std::runtime_error("XML incompleto em " + s.what);
+}
+
+void skip_element(XmlStream& s) {
+    each_inside(s, [] {});
+}
+
+// The character data inside the current element.
+std::string text_inside(XmlStream& s) {
+    std::string text;
+    each_inside(s, [&] {
+        switch (node_type(s)) {
+            case XML_READER_TYPE_TEXT:
+            case XML_READER_TYPE_CDATA:
+            case XML_READER_TYPE_WHITESPACE:
+            case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+                if (const xmlChar* v = xmlTextReaderConstValue(s.reader.get())) {
+                    text += reinterpret_cast<const char*>(v);
+                }
+                break;
+            default:
+                break;
+        }
+    });
+    return text;
+}
+
+// The text of a string item (<si>, <is>): its <t>, or the <t> of its rich-text runs joined;
+// phonetic runs (<rPh>) are left out.
+std::string rich_text(XmlStream& s) {
+    std::string text;
+    each_inside(s, [&] {
+        if (at_element(s, "rPh")) {
+            skip_element(s);
+        } else if (at_element(s, "t")) {
+            text += text_inside(s);
+        }
+    });
+    return text;
+}
+
+std::vector<std::string> read_shared_strings(const ZipReader& z, const std::string& part) {
+    std::vector<std::string> strings;
+    if (part.empty()) return strings;
+    const std::string bytes = read_part(z, part);
+    XmlStream s = open_stream(bytes, part + " em " + z.path);
+    while (advance(s)) {
+        if (at_element(s, "si")) strings.push_back(rich_text(s));
+    }
+    return strings;
+}
+
+// ---- cells ----
+
+struct SheetContext {
+    std::string path;
+    std::string sheet_name;
+    bool date1904 = false;
+    std::vector<std::string> strings;
+    std::vector<FormatKind> formats;
+};
+
+std::string column_name(std::size_t column) {
+    std::string name;
+    for (; column > 0; column = (column - 1) / 26) {
+        name.insert(name.begin(), static_cast<char>('A' + (column - 1) % 26));
+    }
+    return name;
+}
+
+std::string cell_name(std::size_t row, std::size_t column) {
+    return column_name(column) + std::to_string(row);
+}
+
+std::optional<std::size_t> parse_count(std::string_view text, std::size_t max) {
+    std::size_t n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size() || n < 1 || n > max) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+std::size_t row_number(const std::string& text, const SheetContext& ctx) {
+    if (std::optional<std::size_t> n = parse_count(text, MAX_ROW)) return *n;
+    throw std::runtime_error("numero de linha invalido na aba \"" + ctx.sheet_name + "\" de " +
+                             ctx.path + ": \"" + text + "\"");
+}
+
+// The 1-based column of a cell reference such as "C12".
+std::size_t column_of(const std::string& ref, const SheetContext& ctx) {
+    std::size_t column = 0, i = 0;
+    for (; i < ref.size() && column <= MAX_COLUMN; ++i) {
+        const char c = ascii_lower(ref[i]);
+        if (c < 'a' || c > 'z') break;
+        column = column * 26 + static_cast<std::size_t>(c - 'a' + 1);
+    }
+    if (i == 0 || column > MAX_COLUMN || !parse_count(std::string_view(ref).substr(i), MAX_ROW)) {
+        throw std::runtime_error("referencia de celula invalida na aba \"" + ctx.sheet_name +
+                                 "\" de " + ctx.path + ": \"" + ref + "\"");
+    }
+    return column;
+}
+
+struct RawCell {
+    std::size_t row = 0, column = 0;
+    std::optional<std::string> type;
+    std::optional<std::string> style;
+    std::optional<std::string> v;
+    std::optional<std::string> inline_text;
+};
+
+[[noreturn]] void bad_cell(const RawCell& c, const SheetContext& ctx, const std::string& why) {
+    throw std::runtime_error(why + " na celula " + cell_name(c.row, c.column) + " da aba \"" +
+                             ctx.sheet_name + "\" de " + ctx.path);
+}
+
+double number_of(const RawCell& c, const SheetContext& ctx) {
+    std::string_view text = *c.v;
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' ||
+                             text.front() == '\r')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
+                             text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
+        bad_cell(c, ctx, "numero invalido \"" + *c.v + "\"");
+    }
+    return v;
+}
+
+FormatKind format_of(const RawCell& c, const SheetContext& ctx) {
+    std::size_t index = 0;
+    if (c.style) {
+        const auto [end, ec] =
+            std::from_chars(c.style->data(), c.style->data() + c.style->size(), index);
+        if (ec != std::errc() || end != c.style->data() + c.style->size()) {
+            bad_cell(c, ctx, "estilo invalido \"" + *c.style + "\"");
+        }
+    }
+    if (index < ctx.formats.size()) return ctx.formats[index];
+    // A workbook without styles has only the default style.
+    if (index == 0) return FormatKind::number;
+    bad_cell(c, ctx, "estilo inexistente " + *c.style);
+}
+
+CellValue value_of(const RawCell& c, const SheetContext& ctx) {
+    const std::string type = c.type.value_or("n");
+    if (type == "inlineStr") {
+        if (c.inline_text) return *c.inline_text;
+        if (c.v) return *c.v;
+        return std::monostate{};
+    }
+    // A formula saved without its result, like an empty cell, has no value.
+    if (!c.v) return std::monostate{};
+    const std::string& v = *c.v;
+    if (type == "n") {
+        if (v.empty()) return std::monostate{};
+        const double number = number_of(c, ctx);
+        if (std::optional<CellValue> value =
+                number_cell_value(number, format_of(c, ctx), ctx.date1904)) {
+            return *value;
+        }
+        if (!ctx.date1904 && number >= 60 && number < 61) {
+            bad_cell(c, ctx, "data inexistente 29/02/1900 (numero de serie " + v + ")");
+        }
+        bad_cell(c, ctx, "data fora do calendario (numero de serie " + v + ")");
+    }
+    if (type == "s") {
+        std::size_t index = 0;
+        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), index);
+        if (ec != std::errc() || end != v.data() + v.size() || index >= ctx.strings.size()) {
+            bad_cell(c, ctx, "indice de texto compartilhado invalido \"" + v + "\"");
+        }
+        return ctx.strings[index];
+    }
+    if (type == "str" || type == "e") return v;
+    if (type == "b") {
+        if (v == "1" || v == "true") return true;
+        if (v == "0" || v == "false") return false;
+        bad_cell(c, ctx, "valor logico invalido \"" + v + "\"");
+    }
+    if (type == "d") {
+        if (std::optional<CellValue> value = iso_cell_value(v)) return *value;
+        bad_cell(c, ctx, "data ISO 8601 invalida \"" + v + "\"");
+    }
+    bad_cell(c, ctx, "tipo de celula desconhecido \"" + type + "\"");
+}
+
+// Reads one <c> element (the reader is at its start tag) up to its end tag.
+RawCell read_cell(XmlStream& s, std::size_t row, std::size_t previous_column,
+                  const SheetContext& ctx) {
+    RawCell c;
+    c.row = row;
+    const std::optional<std::string> ref = attribute(s, "r");
+    c.column = ref ? column_of(*ref, ctx) : previous_column + 1;
+    if (c.column > MAX_COLUMN) {
+        throw std::runtime_error("celula alem da coluna XFD na linha " + std::to_string(row) +
+                                 " da aba \"" + ctx.sheet_name + "\" de " + ctx.path);
+    }
+    c.type = attribute(s, "t");
+    c.style = attribute(s, "s");
+    each_inside(s, [&] {
+        if (at_element(s, "v")) {
+            c.v = text_inside(s);
+        } else if (at_element(s, "is")) {
+            c.inline_text = rich_text(s);
+        }
+    });
+    return c;
+}
+
+}  // namespace
+
+// The workbook part is found through the package relationships, the sheet by its name in the
+// workbook part and through the workbook's relationships, like its shared strings and styles.
+// The small parts are parsed whole; the shared strings and the sheet are streamed.
+void read_sheet(
+    const std::string& path, const std::string& sheet_name, std::size_t columns,
+    const std::function<void(std::size_t row, const std::vector<CellValue>& cells)>& on_row) {
+    const ZipReader z = open_zip(path);
+    const SheetParts parts = locate_sheet(z, sheet_name);
+    SheetContext ctx;
+    ctx.path = path;
+    ctx.sheet_name = sheet_name;
+    ctx.date1904 = parts.date1904;
+    ctx.formats = read_style_formats(z, parts.styles);
+    ctx.strings = read_shared_strings(z, parts.strings);
+
+    const std::string bytes = read_part(z, parts.sheet);
+    XmlStream s = open_stream(bytes, parts.sheet + " em " + path);
+    bool seen_root = false;
+    std::vector<CellValue> cells;
+    std::size_t previous_row = 0;
+    while (advance(s)) {
+        if (node_type(s) != XML_READER_TYPE_ELEMENT) continue;
+        if (seen_root || !at_element(s, "worksheet")) {
+            throw std::runtime_error("a aba \"" + sheet_name + "\" de " + path +
+                                     " nao e uma planilha de celulas");
+        }
+        seen_root = true;
+        each_inside(s, [&] {
+            if (!at_element(s, "sheetData")) return;
+            each_inside(s, [&] {
+                if (!at_element(s, "row")) return;
+                const std::optional<std::string> r = attribute(s, "r");
+                const std::size_t row = r ? row_number(*r, ctx) : previous_row + 1;
+                if (row > MAX_ROW) {
+                    throw std::runtime_error("linha alem da ultima possivel na aba \"" +
+                                             sheet_name + "\" de " + path);
+                }
+                cells.assign(columns, std::monostate{});
+                std::size_t previous_column = 0;
+                each_inside(s, [&] {
+                    if (!at_element(s, "c")) return;
+                    const RawCell c = read_cell(s, row, previous_column, ctx);
+                    previous_column = c.column;
+                    if (c.column <= columns) cells[c.column - 1] = value_of(c, ctx);
+                });
+                on_row(row, cells);
+                previous_row = row;
+            });
+        });
+    }
+    if (!seen_root) throw std::runtime_error("XML vazio em " + s.what);
+}
+
+}  // namespace quinzenas

@@ -1,0 +1,57 @@
+#include "deck/markup.hpp"
+
+#include <gtest/gtest.h>
+
+#include "deck/deck_fixtures.hpp"
+#include "ooxml/xml.hpp"
+
+namespace quinzenas {
+namespace {
+
+TEST(Markup, ShapeFragmentStandsAloneWithTruncatedValues) {
+    Markup m = make_markup(test::distinct_tables());
+    const ColourKey key{Activity::geo, Status::concluido};
+    const std::string text = make_roundrect_xml(m, "Estaqueamento", 597485.442995839, -0.9, 0.0,
+                                                508631.99, m.fill_xml.at(key), ROUND_ADJ_QUAD,
+                                                m.line_xml.at(key));
+    XmlDoc doc = parse_xml(text, "forma");
+    xmlNode* sp = root(doc.get());
+    ASSERT_TRUE(is(sp, NS_P, "sp"));
+    xmlNode* c_nv_pr = first_child(first_child(sp, NS_P, "nvSpPr"), NS_P, "cNvPr");
+    EXPECT_EQ(attr(c_nv_pr, "id"), "9001");
+    EXPECT_EQ(attr(c_nv_pr, "name"), "Estaqueamento 9001");
+    xmlNode* sp_pr = first_child(sp, NS_P, "spPr");
+    xmlNode* xfrm = first_child(sp_pr, NS_A, "xfrm");
+    EXPECT_EQ(attr(first_child(xfrm, NS_A, "off"), "x"), "597485");
+    EXPECT_EQ(attr(first_child(xfrm, NS_A, "off"), "y"), "0");
+    EXPECT_EQ(attr(first_child(xfrm, NS_A, "ext"), "cx"), "0");
+    EXPECT_EQ(attr(first_child(xfrm, NS_A, "ext"), "cy"), "508631");
+    xmlNode* geom = first_child(sp_pr, NS_A, "prstGeom");
+    EXPECT_EQ(attr(geom, "prst"), "roundRect");
+    EXPECT_EQ(attr(first_child(first_child(geom, NS_A, "avLst"), NS_A, "gd"), "fmla"),
+              "val 12000");
+    xmlNode* clr = first_child(first_child(sp_pr, NS_A, "solidFill"), NS_A, "srgbClr");
+    EXPECT_EQ(attr(clr, "val"), "120000");
+    EXPECT_EQ(attr(first_child(clr, NS_A, "alpha"), "val"), "50001");
+    xmlNode* ln = first_child(sp_pr, NS_A, "ln");
+    EXPECT_EQ(attr(ln, "w"), "9525");
+    xmlNode* ln_clr = first_child(first_child(ln, NS_A, "solidFill"), NS_A, "srgbClr");
+    EXPECT_EQ(attr(ln_clr, "val"), "12FFFF");
+    EXPECT_EQ(first_child(ln_clr, NS_A, "alpha"), nullptr);
+    xmlNode* end = first_child(first_child(first_child(sp, NS_P, "txBody"), NS_A, "p"), NS_A,
+                               "endParaRPr");
+    EXPECT_EQ(attr(end, "lang"), "pt-BR");
+    // The counter runs on from call to call.
+    make_roundrect_xml(m, "X", 0, 0, 0, 0, m.fill_xml.at(key), ROUND_ADJ_MARK, m.line_xml.at(key));
+    EXPECT_EQ(m.shape_id_counter, 9002);
+}
+
+TEST(Markup, OpaqueFillStillCarriesAlpha) {
+    XmlDoc doc = parse_xml(solid_fill_xml("FF8800", 100000), "preenchimento");
+    xmlNode* clr = first_child(root(doc.get()), NS_A, "srgbClr");
+    EXPECT_EQ(attr(clr, "val"), "FF8800");
+    EXPECT_EQ(attr(first_child(clr, NS_A, "alpha"), "val"), "100000");
+}
+
+}  // namespace
+}  // namespace quinzenas

@@ -1,0 +1,221 @@
+// Whole runs that write a deck: the output's slides, titles, overlays and shared pictures, and
+// what a failing run leaves behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <regex>
+
+#include "e2e/harness.hpp"
+#include "ooxml/presentation.hpp"
+
+namespace quinzenas::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// All text of a slide's shapes, runs joined.
+std::string slide_text(const Slide& s) {
+    std::string out;
+    std::function<void(xmlNode*)> walk = [&](xmlNode* n) {
+        for (; n; n = n->next) {
+            if (is(n, NS_A, "t")) out += text_of(n);
+            walk(n->children);
+        }
+    };
+    walk(shape_tree(s)->children);
+    return out;
+}
+
+struct Overlay {
+    std::string name;
+    long long id;
+};
+
+std::vector<Overlay> overlays(const Slide& s) {
+    std::vector<Overlay> out;
+    for (xmlNode* shape : shapes(shape_tree(s))) {
+        std::string name = shape_name(shape);
+        if (name.rfind("Estaqueamento ", 0) == 0 || name.rfind("Infraestrutura ", 0) == 0 ||
+            name.rfind("Superestrutura ", 0) == 0) {
+            xmlNode* c = first_child(first_child(shape, NS_P, "nvSpPr"), NS_P, "cNvPr");
+            out.push_back({name, std::stoll(*attr(c, "id"))});
+        }
+    }
+    return out;
+}
+
+void put_example(const Workdir& w, const std::string& deck = "") {
+    w.copy_in(example_file("cores.json"), "cores.json");
+    w.copy_in(example_file("planejamento.xlsx"), "planejamento.xlsx");
+    w.copy_in(deck.empty() ? example_file("modelo.pptx") : fixture(deck), "modelo.pptx");
+}
+
+// The example workbook's fortnights, read off the summary line "Quinzenas: N".
+std::size_t periods_in(const std::string& out) {
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(out, m, std::regex("Quinzenas: (\\d+)\n")));
+    return m.empty() ? 0 : std::stoul(m[1]);
+}
+
+TEST(DeckRun, ExampleGivesOneTitledSlidePerFortnightAndSharesThePictures) {
+    Workdir w;
+    put_example(w);
+    const std::string template_bytes = read_file(w.path("modelo.pptx"));
+    RunResult r = run_program(w);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string out_path = w.path("modelo_ATUALIZADO.pptx").string();
+    EXPECT_NE(r.out.find("  modelo : modelo.pptx\n\nOK! Gerado: " + out_path + "\nTotal de slides: "),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(r.out.ends_with("\n\nPressione ENTER para sair...")) << r.out;
+    EXPECT_NE(r.out.find("Primeira quinzena: 02 (14/12/2026 a 27/12/2026)\n"), std::string::npos);
+    EXPECT_EQ(w.files(), (std::vector<std::string>{"cores.json", "modelo.pptx",
+                                                   "modelo_ATUALIZADO.pptx", "planejamento.xlsx"}));
+    EXPECT_EQ(read_file(w.path("modelo.pptx")), template_bytes);
+
+    const std::size_t periods = periods_in(r.out);
+    ASSERT_GE(periods, 3u);
+    Presentation prs = open_presentation(out_path);
+    ASSERT_EQ(slide_id_entries(prs).size(), periods + 2);
+    EXPECT_NE(r.out.find("Total de slides: " + std::to_string(periods + 2) + "  |  Quinzenas: " +
+                         std::to_string(periods) + "\n"),
+              std::string::npos);
+    EXPECT_NE(slide_text(slide_at(prs, 0)).find("Acompanhamento da obra"), std::string::npos);
+    EXPECT_NE(slide_text(slide_at(prs, periods + 1)).find("Fim"), std::string::npos);
+
+    long long last_id = 9000;
+    std::set<std::string> media_targets;
+    for (std::size_t i = 0; i < periods; ++i) {
+        const Slide s = slide_at(prs, 1 + i);
+        char title[32];
+        std::snprintf(title, sizeof title, "Quinzena %02zu (", i + 2);
+        EXPECT_NE(slide_text(s).find(title), std::string::npos) << i;
+        // Overlay ids run on from slide to slide.
+        for (const Overlay& o : overlays(s)) {
+            EXPECT_EQ(o.id, last_id + 1) << o.name;
+            EXPECT_TRUE(o.name.ends_with(" " + std::to_string(o.id)));
+            last_id = o.id;
+        }
+        for (const Relationship& rel : relationships(prs.pkg, s.part).list) {
+            if (rel.type.ends_with("/image")) media_targets.insert(rel.target_part);
+        }
+    }
+    EXPECT_GT(last_id, 9000);
+    EXPECT_EQ(media_targets.size(), 2u);  // every copy points at the same two pictures
+    std::size_t media_parts = 0;
+    for (const std::string& name : prs.pkg.order) media_parts += name.rfind("ppt/media/", 0) == 0;
+    EXPECT_EQ(media_parts, 2u);
+}
+
+TEST(DeckRun, FiveSlideTemplateKeepsItsExtraSlidesBeforeTheCopies) {
+    Workdir w;
+    put_example(w, "modelo_5slides.pptx");
+    RunResult r = run_program(w);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::size_t periods = periods_in(r.out);
+    Presentation prs = open_presentation(w.path("modelo_ATUALIZADO.pptx").string());
+    ASSERT_EQ(slide_id_entries(prs).size(), periods + 4);
+    EXPECT_NE(slide_text(slide_at(prs, 1)).find("Quinzena 02"), std::string::npos);
+    EXPECT_NE(slide_text(slide_at(prs, 2)).find("Extra 4"), std::string::npos);
+    EXPECT_NE(slide_text(slide_at(prs, 3)).find("Extra 5"), std::string::npos);
+    EXPECT_NE(slide_text(slide_at(prs, 4)).find("Quinzena 03"), std::string::npos);
+    EXPECT_NE(slide_text(slide_at(prs, periods + 3)).find("Fim"), std::string::npos);
+}
+
+TEST(DeckRun, TwoSlideTemplateStopsAndKeepsAnEarlierOutput) {
+    Workdir w;
+    put_example(w, "modelo_2slides.pptx");
+    w.write("modelo_ATUALIZADO.pptx", "earlier");
+    RunResult r = run_program(w);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\nERRO: o modelo .pptx precisa ter pelo menos 3 slides (capa, slide de "
+                         "quinzena, encerramento).\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
+    EXPECT_EQ(w.files().size(), 4u);
+}
+
+TEST(DeckRun, MissingTitleBoxIsUnexpectedAndWritesNothing) {
+    Workdir w;
+    put_example(w, "modelo_sem_titulo.pptx");
+    RunResult r = run_program(w);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("ERRO INESPERADO:\n"), std::string::npos);
+    EXPECT_NE(r.err.find("titulo (CaixaDeTexto 5) nao encontrado no slide-modelo"),
+              std::string::npos);
+    EXPECT_EQ(w.files().size(), 3u);
+}
+
+TEST(DeckRun, FailedSavesLeaveTheEarlierOutputAndNoTemporaryFile) {
+    {
+        Workdir w;  // the output name is taken by a folder
+        put_example(w);
+        fs::create_directory(w.path("modelo_ATUALIZADO.pptx"));
+        RunResult r = run_program(w);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find("ERRO INESPERADO:\n"), std::string::npos);
+        EXPECT_TRUE(fs::is_directory(w.path("modelo_ATUALIZADO.pptx")));
+        EXPECT_EQ(w.files().size(), 4u);
+    }
+    {
+        Workdir w;  // the file-size limit cuts the write short
+        put_example(w);
+        w.write("modelo_ATUALIZADO.pptx", "earlier");
+        RunResult r = run_program(w, [] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit lim{8000, 8000};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+        });
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find("ERRO INESPERADO:\n"), std::string::npos);
+        EXPECT_EQ(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
+        EXPECT_EQ(w.files().size(), 4u);
+    }
+}
+
+TEST(DeckRun, SecondRunReplacesTheFirstOutput) {
+    Workdir w;
+    put_example(w);
+    w.write("modelo_ATUALIZADO.pptx", "earlier");
+    RunResult r = run_program(w);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
+    EXPECT_EQ(w.files().size(), 4u);
+}
+
+TEST(DeckRun, LibreOfficeOpensTheExampleDeck) {
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    }
+    Workdir w;
+    put_example(w);
+    RunResult r = run_program(w);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::size_t slides = periods_in(r.out) + 2;
+    const fs::path pdf_dir = w.dir.parent_path() / "pdf";
+    const std::string cmd = "cd '" + w.dir.parent_path().string() +
+                            "' && HOME=. soffice --headless -env:UserInstallation=file://" +
+                            (w.dir.parent_path() / "lo").string() + " --convert-to pdf --outdir '" +
+                            pdf_dir.string() + "' '" + w.path("modelo_ATUALIZADO.pptx").string() +
+                            "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string pdf = read_file(pdf_dir / "modelo_ATUALIZADO.pdf");
+    ASSERT_FALSE(pdf.empty());
+    const std::regex page("/Type\\s*/Page[^s]");
+    std::size_t pages = 0;
+    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), page);
+         it != std::sregex_iterator(); ++it) {
+        ++pages;
+    }
+    EXPECT_EQ(pages, slides);
+}
+
+}  // namespace
+}  // namespace quinzenas::test
