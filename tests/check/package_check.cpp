@@ -1,0 +1,573 @@
+#include "check/package_check.hpp"
+
+#include <gtest/gtest.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlschemas.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string_view>
+
+#include "ooxml/package.hpp"
+#include "ooxml/presentation.hpp"
+#include "ooxml/xml.hpp"
+#include "ooxml/zip.hpp"
+
+namespace quinzenas::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Problems = std::vector<std::string>;
+
+constexpr const char* CONTENT_TYPES_PART = "[Content_Types].xml";
+constexpr const char* NS_CT = "http://schemas.openxmlformats.org/package/2006/content-types";
+constexpr const char* NS_RELS = "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr const char* NS_MC = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+constexpr std::string_view NS_XML = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view ECMA_NS_PREFIX = "http://schemas.openxmlformats.org/";
+constexpr std::string_view MICROSOFT_NS_PREFIX = "http://schemas.microsoft.com/";
+constexpr const char* SLIDE_TYPE =
+    "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
+
+constexpr const char* PML_XSD = "pml.xsd";
+constexpr const char* CONTENT_TYPES_XSD = "opc-contentTypes.xsd";
+constexpr const char* RELATIONSHIPS_XSD = "opc-relationships.xsd";
+
+constexpr long long MIN_SLIDE_ID = 256;
+constexpr long long MAX_SLIDE_ID = 2147483647;
+
+// A part with a broken structure tends to repeat one fault; the first few say enough.
+constexpr std::size_t MAX_SCHEMA_ERRORS_PER_PART = 10;
+// Some messages quote a whole pattern of the schema; its start names the fault.
+constexpr std::size_t MAX_MESSAGE_CHARS = 400;
+
+// ------------------------------------------------------------------------------------------
+// Small helpers
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+bool ends_with_ci(const std::string& s, std::string_view tail) {
+    return s.size() >= tail.size() && lower(s.substr(s.size() - tail.size())) == tail;
+}
+
+std::string_view href_of(const xmlNs* ns) {
+    return ns && ns->href ? std::string_view(reinterpret_cast<const char*>(ns->href))
+                          : std::string_view();
+}
+
+std::string_view local_name(const xmlNode* n) {
+    return reinterpret_cast<const char*>(n->name);
+}
+
+std::string extension_of(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    return lower(name.substr(dot + 1));
+}
+
+struct XmlCharFree {
+    void operator()(xmlChar* p) const { xmlFree(p); }
+};
+
+// ------------------------------------------------------------------------------------------
+// Schemas: compiled once per process, kept for its whole life.
+
+struct SchemaFree {
+    void operator()(xmlSchema* s) const { xmlSchemaFree(s); }
+};
+struct SchemaParserCtxtFree {
+    void operator()(xmlSchemaParserCtxt* c) const { xmlSchemaFreeParserCtxt(c); }
+};
+struct SchemaValidCtxtFree {
+    void operator()(xmlSchemaValidCtxt* c) const { xmlSchemaFreeValidCtxt(c); }
+};
+
+struct CompiledSchema {
+    std::unique_ptr<xmlSchema, SchemaFree> schema;
+    std::string error;  // why it did not compile
+};
+
+// One libxml2 error as text: where in the document (when it names a node) and what.
+std::string error_text(const xmlError* e) {
+    std::string msg = e->message ? e->message : "erro sem mensagem";
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    if (msg.size() > MAX_MESSAGE_CHARS) msg = msg.substr(0, MAX_MESSAGE_CHARS) + "...";
+    if (e->node) {
+        std::unique_ptr<xmlChar, XmlCharFree> path(xmlGetNodePath(static_cast<xmlNode*>(e->node)));
+        if (path) msg = reinterpret_cast<const char*>(path.get()) + (": " + msg);
+    } else if (e->line > 0) {
+        msg = "linha " + std::to_string(e->line) + ": " + msg;
+    }
+    return msg;
+}
+
+// Collects libxml2's errors into the std::vector<std::string> given as user data. Generic in its
+// error parameter, which libxml2 made const in later versions.
+constexpr auto COLLECT_ERRORS = [](void* user, auto* error) {
+    if (error) static_cast<std::vector<std::string>*>(user)->push_back(error_text(error));
+};
+
+const CompiledSchema& compiled_schema(const std::string& xsd_path) {
+    static std::map<std::string, CompiledSchema> cache;
+    if (auto it = cache.find(xsd_path); it != cache.end()) return it->second;
+    CompiledSchema compiled;
+    std::vector<std::string> errors;
+    std::unique_ptr<xmlSchemaParserCtxt, SchemaParserCtxtFree> ctxt(
+        xmlSchemaNewParserCtxt(xsd_path.c_str()));
+    if (ctxt) {
+        xmlSchemaSetParserStructuredErrors(ctxt.get(), COLLECT_ERRORS, &errors);
+        compiled.schema.reset(xmlSchemaParse(ctxt.get()));
+    }
+    if (!compiled.schema) {
+        compiled.error = errors.empty() ? std::string("nao compilou") : errors.front();
+    }
+    return cache.emplace(xsd_path, std::move(compiled)).first->second;
+}
+
+// Where the schemas are, or nullopt when validation is skipped. A missing folder is noted once
+// on stderr; under CI it is a problem of every check instead.
+std::optional<fs::path> schema_folder(const std::string& dir, Problems& out) {
+    if (fs::is_directory(dir)) return fs::path(dir);
+    if (std::getenv("CI")) {
+        out.push_back("schemas not found at " + dir +
+                      "; CI is set, so schema validation may not be skipped");
+        return std::nullopt;
+    }
+    static std::set<std::string> noted;
+    if (noted.insert(dir).second) {
+        std::cerr << "schemas not found at " << dir << ", schema validation skipped\n";
+    }
+    return std::nullopt;
+}
+
+void validate(xmlDoc* doc, const std::optional<fs::path>& folder, const char* xsd,
+              const std::string& part, Problems& out) {
+    if (!folder) return;
+    const CompiledSchema& compiled = compiled_schema((*folder / xsd).string());
+    if (!compiled.schema) {
+        out.push_back(part + ": schema " + xsd + " nao compilou: " + compiled.error);
+        return;
+    }
+    std::unique_ptr<xmlSchemaValidCtxt, SchemaValidCtxtFree> ctxt(
+        xmlSchemaNewValidCtxt(compiled.schema.get()));
+    if (!ctxt) throw std::runtime_error("sem memoria para validar " + part);
+    std::vector<std::string> errors;
+    xmlSchemaSetValidStructuredErrors(ctxt.get(), COLLECT_ERRORS, &errors);
+    const int result = xmlSchemaValidateDoc(ctxt.get(), doc);
+    if (result == 0) return;
+    if (errors.empty()) {
+        errors.push_back(result < 0 ? "erro interno do validador" : "invalido sem mensagem");
+    }
+    const std::size_t shown = std::min(errors.size(), MAX_SCHEMA_ERRORS_PER_PART);
+    for (std::size_t i = 0; i < shown; ++i) out.push_back(part + " (" + xsd + "): " + errors[i]);
+    if (errors.size() > shown) {
+        out.push_back(part + " (" + xsd + "): ... e mais " + std::to_string(errors.size() - shown) +
+                      " erros de schema");
+    }
+}
+
+// ------------------------------------------------------------------------------------------
+// Markup-compatibility pre-pass
+
+bool is_foreign_attribute(const xmlAttr* a) {
+    const std::string_view href = href_of(a->ns);
+    if (href.empty()) return false;
+    if (href == NS_MC) return true;
+    return href.substr(0, ECMA_NS_PREFIX.size()) != ECMA_NS_PREFIX && href != NS_XML;
+}
+
+bool is_microsoft_element(const xmlNode* n) {
+    const std::string_view href = href_of(n->ns);
+    return href.substr(0, MICROSOFT_NS_PREFIX.size()) == MICROSOFT_NS_PREFIX;
+}
+
+// Declares again, on a node moved out of an mc:AlternateContent, the namespaces it took from
+// there, so that it does not point into the element about to be freed.
+void reconcile_namespaces(xmlNode* node) {
+    struct DomWrapFree {
+        void operator()(xmlDOMWrapCtxt* c) const { xmlDOMWrapFreeCtxt(c); }
+    };
+    std::unique_ptr<xmlDOMWrapCtxt, DomWrapFree> wrap(xmlDOMWrapNewCtxt());
+    if (!wrap || xmlDOMWrapReconcileNamespaces(wrap.get(), node, 0) != 0) {
+        throw std::runtime_error("falha ao reconciliar namespaces");
+    }
+}
+
+// Puts the elements of the mc:Fallback of `alt` in its place and frees it. Returns the first
+// element put in its place, or the node that followed `alt` when there was none.
+xmlNode* unwrap_fallback(xmlNode* alt) {
+    xmlNode* first = nullptr;
+    if (xmlNode* fallback = first_child(alt, NS_MC, "Fallback")) {
+        while (xmlNode* moved = fallback->children) {
+            xmlUnlinkNode(moved);
+            if (moved->type != XML_ELEMENT_NODE) {  // white space, comments
+                xmlFreeNode(moved);
+                continue;
+            }
+            xmlAddPrevSibling(alt, moved);
+            reconcile_namespaces(moved);
+            if (!first) first = moved;
+        }
+    }
+    xmlNode* next = alt->next;
+    remove_node(alt);
+    return first ? first : next;
+}
+
+void strip_element(xmlNode* el, bool in_ext) {
+    for (xmlAttr* a = el->properties; a;) {
+        xmlAttr* next = a->next;
+        if (is_foreign_attribute(a)) xmlRemoveProp(a);
+        a = next;
+    }
+    const bool children_in_ext = in_ext || (local_name(el) == "ext" && el->parent &&
+                                            el->parent->type == XML_ELEMENT_NODE &&
+                                            local_name(el->parent) == "extLst");
+    for (xmlNode* c = el->children; c;) {
+        if (c->type != XML_ELEMENT_NODE) {
+            c = c->next;
+        } else if (is(c, NS_MC, "AlternateContent")) {
+            c = unwrap_fallback(c);  // the moved elements are visited next
+        } else if (!children_in_ext && is_microsoft_element(c)) {
+            xmlNode* next = c->next;
+            remove_node(c);
+            c = next;
+        } else {
+            strip_element(c, children_in_ext);
+            c = c->next;
+        }
+    }
+}
+
+// ------------------------------------------------------------------------------------------
+// The package as the checks see it
+
+struct Rel {
+    std::string id;
+    std::string type;
+    bool external = false;
+    std::string target_part;  // canonical part name, when internal
+};
+
+struct View {
+    ZipReader zip;
+    std::map<std::string, zip_uint64_t> parts;       // every entry but folders, by name
+    std::map<std::string, std::string> name_of;      // lower-case part name -> part name
+    std::map<std::string, std::string> ct_defaults;  // lower-case extension -> content type
+    std::map<std::string, std::string> ct_overrides;  // lower-case part name -> content type
+    std::map<std::string, std::vector<Rel>> rels;     // by source part ("" = the package)
+};
+
+// The part a resolved name designates (part names compare without regard to case), or "".
+std::string find_part(const View& v, const std::string& name) {
+    auto it = v.name_of.find(lower(name));
+    return it == v.name_of.end() ? "" : it->second;
+}
+
+std::optional<std::string> content_type_of(const View& v, const std::string& part) {
+    if (auto o = v.ct_overrides.find(lower(part)); o != v.ct_overrides.end()) return o->second;
+    if (auto d = v.ct_defaults.find(extension_of(part)); d != v.ct_defaults.end()) {
+        return d->second;
+    }
+    return std::nullopt;
+}
+
+bool is_rels_part(const std::string& name) { return ends_with_ci(name, ".rels"); }
+
+bool is_xml_type(const std::string& type) {
+    return type == "application/xml" || type == "text/xml" || ends_with_ci(type, "+xml");
+}
+
+// The source part of a relationships part: "a/_rels/b.xml.rels" -> "a/b.xml"; "_rels/.rels" -> "".
+std::optional<std::string> source_of(const std::string& rels_part) {
+    const size_t slash = rels_part.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : rels_part.substr(0, slash);
+    const std::string file = slash == std::string::npos ? rels_part : rels_part.substr(slash + 1);
+    if (!(folder == "_rels" || ends_with_ci(folder, "/_rels")) || file.size() < 5) {
+        return std::nullopt;
+    }
+    const std::string base = folder.substr(0, folder.size() - 5);  // keeps its "/"
+    return base + file.substr(0, file.size() - 5);
+}
+
+XmlDoc parse_part(const View& v, const std::string& part, Problems& out) {
+    try {
+        return parse_xml(read_entry(v.zip, v.parts.at(part)), part);
+    } catch (const std::runtime_error& e) {
+        out.push_back(part + ": " + e.what());
+        return nullptr;
+    }
+}
+
+void check_content_types(View& v, const std::optional<fs::path>& schemas, Problems& out) {
+    if (!v.parts.count(CONTENT_TYPES_PART)) {
+        out.push_back(std::string(CONTENT_TYPES_PART) + ": ausente");
+        return;
+    }
+    XmlDoc doc = parse_part(v, CONTENT_TYPES_PART, out);
+    if (!doc) return;
+    validate(doc.get(), schemas, CONTENT_TYPES_XSD, CONTENT_TYPES_PART, out);
+    const std::string where = std::string(CONTENT_TYPES_PART) + ": ";
+    for (xmlNode* d : children(root(doc.get()), NS_CT, "Default")) {
+        const std::string ext = attr(d, "Extension").value_or("");
+        if (!v.ct_defaults.emplace(lower(ext), attr(d, "ContentType").value_or("")).second) {
+            out.push_back(where + "Default repetido para a extensao " + ext);
+        }
+    }
+    for (xmlNode* o : children(root(doc.get()), NS_CT, "Override")) {
+        const std::string name = attr(o, "PartName").value_or("");
+        const std::string part = resolve_target("", name);
+        if (!v.ct_overrides.emplace(lower(part), attr(o, "ContentType").value_or("")).second) {
+            out.push_back(where + "Override repetido para " + name);
+        }
+        if (find_part(v, part).empty()) out.push_back(where + "Override para parte inexistente " + name);
+    }
+    for (const auto& [part, entry] : v.parts) {
+        if (part != CONTENT_TYPES_PART && !content_type_of(v, part)) {
+            out.push_back(part + ": sem tipo de conteudo");
+        }
+    }
+}
+
+void load_relationships(View& v, const std::optional<fs::path>& schemas, Problems& out) {
+    for (const auto& [part, entry] : v.parts) {
+        if (!is_rels_part(part)) continue;
+        XmlDoc doc = parse_part(v, part, out);
+        if (!doc) continue;
+        validate(doc.get(), schemas, RELATIONSHIPS_XSD, part, out);
+        const std::optional<std::string> source = source_of(part);
+        if (!source) {
+            out.push_back(part + ": relacoes fora de uma pasta _rels");
+            continue;
+        }
+        const std::string source_part = find_part(v, *source);
+        if (!source->empty() && source_part.empty()) {
+            out.push_back(part + ": relacoes de uma parte inexistente " + *source);
+        }
+        std::vector<Rel>& list = v.rels[source_part.empty() ? *source : source_part];
+        std::set<std::string> ids;
+        for (xmlNode* r : children(root(doc.get()), NS_RELS, "Relationship")) {
+            Rel rel;
+            rel.id = attr(r, "Id").value_or("");
+            rel.type = attr(r, "Type").value_or("");
+            rel.external = attr(r, "TargetMode").value_or("") == "External";
+            if (!ids.insert(rel.id).second) out.push_back(part + ": Id " + rel.id + " repetido");
+            if (!rel.external) {
+                const std::string target = resolve_target(*source, attr(r, "Target").value_or(""));
+                rel.target_part = find_part(v, target);
+                if (rel.target_part.empty()) {
+                    out.push_back(part + ": " + rel.id + " aponta para parte inexistente " + target);
+                    rel.target_part = target;
+                }
+            }
+            list.push_back(std::move(rel));
+        }
+    }
+}
+
+const Rel* rel_by_id(const View& v, const std::string& source, const std::string& id) {
+    auto it = v.rels.find(source);
+    if (it == v.rels.end()) return nullptr;
+    for (const Rel& r : it->second) {
+        if (r.id == id) return &r;
+    }
+    return nullptr;
+}
+
+std::vector<const Rel*> rels_of_type(const View& v, const std::string& source,
+                                     const std::string& type) {
+    std::vector<const Rel*> out;
+    if (auto it = v.rels.find(source); it != v.rels.end()) {
+        for (const Rel& r : it->second) {
+            if (r.type == type && !r.external) out.push_back(&r);
+        }
+    }
+    return out;
+}
+
+// Every attribute in the relationships namespace, in the subtree of `n`, names a relationship of
+// `part`. Empty values are left alone: they mean "no target" (action buttons, for one).
+void check_references(const View& v, const std::string& part, const xmlNode* n, Problems& out) {
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        for (const xmlAttr* a = n->properties; a; a = a->next) {
+            if (href_of(a->ns) != NS_R) continue;
+            const std::string name = reinterpret_cast<const char*>(a->name);
+            const std::string value = attr(n, name.c_str(), NS_R).value_or("");
+            if (!value.empty() && !rel_by_id(v, part, value)) {
+                out.push_back(part + ": r:" + name + "=\"" + value + "\" sem relacao em " +
+                              rels_part_name(part));
+            }
+        }
+        check_references(v, part, n->children, out);
+    }
+}
+
+std::string id_key(const std::string& text) {
+    unsigned long long n = 0;
+    const char* end = text.data() + text.size();
+    if (!text.empty() && std::from_chars(text.data(), end, n).ptr == end) return std::to_string(n);
+    return text;
+}
+
+void check_slide_ids(const View& v, const std::string& part, xmlDoc* doc, Problems& out) {
+    std::set<long long> seen_ids;
+    std::set<std::string> seen_slides;
+    for (xmlNode* e : children(first_child(root(doc), NS_P, "sldIdLst"), NS_P, "sldId")) {
+        const std::string text = attr(e, "id").value_or("");
+        long long id = 0;
+        const char* end = text.data() + text.size();
+        if (text.empty() || std::from_chars(text.data(), end, id).ptr != end) {
+            out.push_back(part + ": id de slide invalido \"" + text + "\"");
+        } else if (id < MIN_SLIDE_ID || id > MAX_SLIDE_ID) {
+            out.push_back(part + ": id de slide " + text + " fora de 256..2147483647");
+        } else if (!seen_ids.insert(id).second) {
+            out.push_back(part + ": id de slide " + text + " repetido");
+        }
+        const Rel* rel = rel_by_id(v, part, attr(e, "id", NS_R).value_or(""));
+        if (rel && !rel->external && !seen_slides.insert(rel->target_part).second) {
+            out.push_back(part + ": slide " + rel->target_part + " listado mais de uma vez");
+        }
+    }
+}
+
+void collect_shape_ids(const xmlNode* n, std::map<std::string, int>& count) {
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (is(n, NS_P, "cNvPr")) ++count[id_key(attr(n, "id").value_or(""))];
+        collect_shape_ids(n->children, count);
+    }
+}
+
+void check_shape_ids(const std::string& part, xmlDoc* doc, Problems& out) {
+    std::map<std::string, int> count;
+    collect_shape_ids(root(doc), count);
+    for (const auto& [id, n] : count) {
+        if (n > 1) {
+            out.push_back(part + ": id de forma " + id + " repetido (" + std::to_string(n) +
+                          " vezes)");
+        }
+    }
+}
+
+void check_notes_owners(const View& v, const std::set<std::string>& slides, Problems& out) {
+    std::map<std::string, std::vector<std::string>> owners;
+    for (const std::string& slide : slides) {
+        for (const Rel* r : rels_of_type(v, slide, REL_NOTES_SLIDE)) {
+            owners[r->target_part].push_back(slide);
+        }
+    }
+    for (const auto& [notes, list] : owners) {
+        if (list.size() < 2) continue;
+        std::string names;
+        for (const std::string& s : list) names += (names.empty() ? "" : ", ") + s;
+        out.push_back(notes + ": anotacoes de mais de um slide (" + names + ")");
+    }
+}
+
+void check_media_stored_once(const View& v, Problems& out) {
+    std::map<std::string, std::string> first_with;  // bytes -> part
+    for (const auto& [part, entry] : v.parts) {
+        if (part.rfind("ppt/media/", 0) != 0) continue;
+        std::string bytes;
+        try {
+            bytes = read_entry(v.zip, entry);
+        } catch (const std::runtime_error& e) {
+            out.push_back(part + ": " + e.what());
+            continue;
+        }
+        auto [it, fresh] = first_with.emplace(std::move(bytes), part);
+        if (!fresh) out.push_back(part + ": mesmo conteudo que " + it->second);
+    }
+}
+
+Problems check(const std::string& path, const std::string& schemas_dir) {
+    Problems out;
+    View v;
+    try {
+        v.zip = open_zip(path);
+        for (const std::string& name : entry_names(v.zip)) {
+            if (name.empty() || name.back() == '/') continue;
+            v.parts.emplace(name, *find_entry(v.zip, name));
+            if (!v.name_of.emplace(lower(name), name).second) {
+                out.push_back(name + ": nome de parte repetido (sem distinguir maiusculas)");
+            }
+        }
+    } catch (const std::runtime_error& e) {
+        return {path + ": pacote ilegivel: " + e.what()};
+    }
+    const std::optional<fs::path> schemas = schema_folder(schemas_dir, out);
+
+    check_content_types(v, schemas, out);
+    load_relationships(v, schemas, out);
+
+    std::string main_part;
+    if (auto office = rels_of_type(v, "", REL_OFFICE_DOCUMENT); !office.empty()) {
+        main_part = office.front()->target_part;
+    } else {
+        out.push_back("_rels/.rels: sem relacao officeDocument");
+    }
+    std::set<std::string> slides;
+    for (const Rel* r : rels_of_type(v, main_part, REL_SLIDE)) slides.insert(r->target_part);
+    for (const auto& [part, entry] : v.parts) {
+        if (content_type_of(v, part) == SLIDE_TYPE) slides.insert(part);
+    }
+
+    for (const auto& [part, entry] : v.parts) {
+        const std::optional<std::string> type = content_type_of(v, part);
+        if (part == CONTENT_TYPES_PART || is_rels_part(part) || !type || !is_xml_type(*type)) {
+            continue;
+        }
+        XmlDoc doc = parse_part(v, part, out);
+        if (!doc) continue;
+        check_references(v, part, root(doc.get()), out);
+        const bool is_main = part == main_part;
+        if (!is_main && !slides.count(part)) continue;
+        if (is_main) check_slide_ids(v, part, doc.get(), out);
+        strip_markup_compatibility(doc.get());
+        if (!is_main) check_shape_ids(part, doc.get(), out);
+        validate(doc.get(), schemas, PML_XSD, part, out);
+    }
+    check_notes_owners(v, slides, out);
+    check_media_stored_once(v, out);
+    return out;
+}
+
+}  // namespace
+
+void strip_markup_compatibility(xmlDoc* doc) {
+    if (xmlNode* top = root(doc)) strip_element(top, false);
+}
+
+std::vector<std::string> check_package(const std::string& pptx_path,
+                                       const std::string& schemas_dir) {
+    return check(pptx_path, schemas_dir);
+}
+
+std::vector<std::string> check_package(const std::string& pptx_path) {
+    return check(pptx_path, SCHEMAS_DIR);
+}
+
+void expect_clean_package(const std::string& path, std::source_location where) {
+    for (const std::string& problem : check_package(path)) {
+        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << path << ": " << problem;
+    }
+}
+
+}  // namespace quinzenas::test
