@@ -5,11 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
 build=build
-flags=(-DQUINZENAS_WERROR=ON)
+flags=(-DQUINZENAS_WERROR=ON -DQUINZENAS_TESTS=ON)
 if [ "${1:-}" = --sanitize ]; then
   build=build-sanitize
   flags+=(-DQUINZENAS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
 fi
 cmake -S . -B "$build" "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)"

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -89,17 +90,17 @@ std::string read_entry(const ZipReader& z, zip_uint64_t index) {
         throw std::runtime_error("nao foi possivel ler " + name + " em " + z.path + ": " +
                                  zip_strerror(z.zip.get()));
     }
-    std::string data(static_cast<size_t>(st.size), '\0');
-    zip_uint64_t got = 0;
-    while (got < st.size) {
-        zip_int64_t n = zip_fread(f.get(), data.data() + got, st.size - got);
-        if (n <= 0) break;
-        got += static_cast<zip_uint64_t>(n);
+    // The size is only claimed by the archive: grow with what inflates rather than trusting it.
+    std::string data;
+    data.reserve(static_cast<size_t>(std::min<zip_uint64_t>(st.size, 16u << 20)));
+    char chunk[1 << 16];
+    zip_int64_t n = 0;
+    while ((n = zip_fread(f.get(), chunk, sizeof chunk)) > 0) {
+        if (data.size() + static_cast<size_t>(n) > st.size) break;
+        data.append(chunk, static_cast<size_t>(n));
     }
-    // One more read reaches the end of the entry, where libzip checks its CRC.
-    char extra;
-    zip_int64_t tail = got == st.size ? zip_fread(f.get(), &extra, 1) : -1;
-    if (got != st.size || tail != 0) {
+    // libzip checks the CRC when it reaches the end of the entry.
+    if (n != 0 || data.size() != st.size) {
         throw std::runtime_error("entrada corrompida em " + z.path + ": " + name + " (" +
                                  zip_file_strerror(f.get()) + ")");
     }

@@ -10,6 +10,7 @@
 #include <set>
 #include <regex>
 
+#include "check/package_check.hpp"
 #include "e2e/harness.hpp"
 #include "ooxml/presentation.hpp"
 
@@ -79,6 +80,7 @@ TEST(DeckRun, ExampleGivesOneTitledSlidePerFortnightAndSharesThePictures) {
                                                    "modelo_ATUALIZADO.pptx", "planejamento.xlsx"}));
     EXPECT_EQ(read_file(w.path("modelo.pptx")), template_bytes);
 
+    expect_clean_package(out_path);
     const std::size_t periods = periods_in(r.out);
     ASSERT_GE(periods, 3u);
     Presentation prs = open_presentation(out_path);
@@ -119,6 +121,7 @@ TEST(DeckRun, FiveSlideTemplateKeepsItsExtraSlidesBeforeTheCopies) {
     RunResult r = run_program(w);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     const std::size_t periods = periods_in(r.out);
+    expect_clean_package(w.path("modelo_ATUALIZADO.pptx").string());
     Presentation prs = open_presentation(w.path("modelo_ATUALIZADO.pptx").string());
     ASSERT_EQ(slide_id_entries(prs).size(), periods + 4);
     EXPECT_NE(slide_text(slide_at(prs, 1)).find("Quinzena 02"), std::string::npos);
@@ -126,6 +129,28 @@ TEST(DeckRun, FiveSlideTemplateKeepsItsExtraSlidesBeforeTheCopies) {
     EXPECT_NE(slide_text(slide_at(prs, 3)).find("Extra 5"), std::string::npos);
     EXPECT_NE(slide_text(slide_at(prs, 4)).find("Quinzena 03"), std::string::npos);
     EXPECT_NE(slide_text(slide_at(prs, periods + 3)).find("Fim"), std::string::npos);
+}
+
+// Templates of other writers and with more on the fortnight slide (notes, a hyperlink, a grouped
+// picture, an extension list) still give a clean deck with one titled slide per fortnight.
+TEST(DeckRun, OtherTemplatesGiveCleanDecks) {
+    for (const char* deck : {"modelo_libreoffice.pptx", "modelo_rico.pptx"}) {
+        SCOPED_TRACE(deck);
+        Workdir w;
+        put_example(w, deck);
+        RunResult r = run_program(w);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        const std::string out = w.path("modelo_ATUALIZADO.pptx").string();
+        expect_clean_package(out);
+        const std::size_t periods = periods_in(r.out);
+        Presentation prs = open_presentation(out);
+        ASSERT_EQ(slide_id_entries(prs).size(), periods + 2);
+        for (std::size_t i = 0; i < periods; ++i) {
+            char title[32];
+            std::snprintf(title, sizeof title, "Quinzena %02zu (", i + 2);
+            EXPECT_NE(slide_text(slide_at(prs, 1 + i)).find(title), std::string::npos) << i;
+        }
+    }
 }
 
 TEST(DeckRun, TwoSlideTemplateStopsAndKeepsAnEarlierOutput) {
