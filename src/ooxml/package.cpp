@@ -156,9 +156,28 @@ std::string resolve_target(const std::string& source, const std::string& target)
     return out;
 }
 
+// A zip entry name that can be a part name: no leading "/", no empty, "." or ".." segment and no
+// backslash. Anything else is no package we can write back faithfully.
+static bool valid_part_name(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        if (slash == std::string::npos) slash = name.size();
+        const std::string seg = name.substr(start, slash - start);
+        // A trailing "/" marks a folder entry, which some writers add.
+        if ((seg.empty() && slash != name.size()) || seg == "." || seg == "..") return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
 Package open_package(const std::string& path) {
     Package pkg{open_zip(path), {}, {}, {}, {}, {}};
     for (const std::string& name : entry_names(pkg.zip)) {
+        if (!valid_part_name(name)) {
+            throw std::runtime_error("nome de parte invalido no pacote " + path + ": " + name);
+        }
         std::optional<zip_uint64_t> index = find_entry(pkg.zip, name);
         Part part;
         part.entry = index;

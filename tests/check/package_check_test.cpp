@@ -73,6 +73,8 @@ struct Mutation {
     bool needs_schemas = false;
 };
 
+void PrintTo(const Mutation& m, std::ostream* os) { *os << m.name; }
+
 const Mutation MUTATIONS[] = {
     {"DanglingEmbed",
      [](Entries& e) { replace(e, SLIDE, "r:embed=\"rId3\"", "r:embed=\"rId99\""); }, SLIDE,
