@@ -10,8 +10,8 @@ namespace quinzenas {
 
 namespace {
 
-constexpr std::size_t TEMPLATE_IDX = 1;   // the fortnight slide
-constexpr std::size_t CLOSING_IDX = 2;    // the closing slide
+constexpr std::size_t TEMPLATE_IDX = 1;  // the fortnight slide
+constexpr std::size_t CLOSING_IDX = 2;   // the closing slide
 
 }  // namespace
 
@@ -32,7 +32,7 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
     }
     for (std::size_t i = 0; i < periods.size(); ++i) {
         set_quinzena_title(targets[i], periods[i]);
-        add_quadrant_overlays(targets[i], periods[i].p_end, quads, tables.marker_frac, markup);
+        add_quadrant_overlays(prs, targets[i], periods[i].p_end, quads, tables.marker_frac, markup);
     }
     move_slide_to_end(prs, CLOSING_IDX);
     save_presentation(prs, output_path);

@@ -11,8 +11,8 @@ const std::string A_DECL = "xmlns:a=\"http://schemas.openxmlformats.org/drawingm
 const std::string P_DECL = "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"";
 
 std::string line_fragment(const std::string& border_hex) {
-    return "<a:ln " + A_DECL + " w=\"9525\">\n  <a:solidFill>\n    <a:srgbClr val=\"" +
-           border_hex + "\"/>\n  </a:solidFill>\n</a:ln>";
+    return "<a:ln " + A_DECL + " w=\"9525\">\n  <a:solidFill>\n    <a:srgbClr val=\"" + border_hex +
+           "\"/>\n  </a:solidFill>\n</a:ln>";
 }
 
 }  // namespace

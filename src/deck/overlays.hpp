@@ -7,10 +7,14 @@
 
 namespace quinzenas {
 
-// Draws, on a fortnight slide, the state of the works on `p_end`: a rectangle over every quadrant
-// whose geotechnics has started, then the infrastructure corner markers, then the superstructure
-// ones.
-void add_quadrant_overlays(const Slide& slide, Date p_end, const std::vector<Quadrant>& quads,
-                           double marker_frac, Markup& markup);
+// The state of the works on `p_end` as shape markup: a rectangle over every quadrant whose
+// geotechnics has started, then the infrastructure corner markers, then the superstructure ones.
+std::string overlay_shapes(Date p_end, const std::vector<Quadrant>& quads, double marker_frac,
+                           Markup& markup);
+
+// Draws the overlays of `p_end` over the plan pictures of a fortnight slide, on top of its own
+// shapes, and finishes the slide.
+void add_quadrant_overlays(Presentation& prs, const Slide& slide, Date p_end,
+                           const std::vector<Quadrant>& quads, double marker_frac, Markup& markup);
 
 }  // namespace quinzenas

@@ -24,8 +24,8 @@ const LegendEntry LEGEND_Y_TO_KEY[] = {
 constexpr long long LEGEND_TOLERANCE = 5000;
 
 // Fill elements of a shape's properties and of an outline; each ends with one solid fill.
-const char* const SHAPE_FILLS[] = {"noFill", "solidFill", "gradFill", "blipFill", "pattFill",
-                                   "grpFill"};
+const char* const SHAPE_FILLS[] = {"noFill",   "solidFill", "gradFill",
+                                   "blipFill", "pattFill",  "grpFill"};
 const char* const LINE_FILLS[] = {"noFill", "solidFill", "gradFill", "pattFill"};
 
 // The y of the a:off in a shape's own a:xfrm, as written (in its group's child coordinates).
@@ -38,7 +38,8 @@ std::optional<long long> vertical_position(xmlNode* shape) {
     if (!xfrm) xfrm = first_child(shape, NS_P, "xfrm");
     std::optional<std::string> y = attr(first_child(xfrm, NS_A, "off"), "y");
     long long value = 0;
-    if (!y || std::from_chars(y->data(), y->data() + y->size(), value).ptr != y->data() + y->size()) {
+    if (!y ||
+        std::from_chars(y->data(), y->data() + y->size(), value).ptr != y->data() + y->size()) {
         return std::nullopt;
     }
     return value;

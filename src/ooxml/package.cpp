@@ -36,7 +36,8 @@ std::string percent_decode(const std::string& s) {
     for (size_t i = 0; i < s.size(); ++i) {
         unsigned value = 0;
         if (s[i] == '%' && i + 2 < s.size() &&
-            std::from_chars(s.data() + i + 1, s.data() + i + 3, value, 16).ptr == s.data() + i + 3) {
+            std::from_chars(s.data() + i + 1, s.data() + i + 3, value, 16).ptr ==
+                s.data() + i + 3) {
             out += static_cast<char>(value);
             i += 2;
         } else {
@@ -210,6 +211,7 @@ xmlDoc* edit_part(Package& pkg, const std::string& name) {
     auto it = pkg.parts.find(name);
     if (it == pkg.parts.end()) throw std::runtime_error("parte ausente no pacote: " + name);
     Part& part = it->second;
+    if (part.bytes) throw std::runtime_error("parte ja finalizada: " + name);
     if (!part.doc) part.doc = parse_xml(read_entry(pkg.zip, *part.entry), name);
     return part.doc.get();
 }
@@ -260,6 +262,12 @@ std::string relate(Package& pkg, const std::string& source, const std::string& t
     return add_relationship(pkg, source, type, target_part);
 }
 
+void finish_part(Package& pkg, const std::string& name, std::string bytes) {
+    Part& part = pkg.parts.at(name);
+    part.doc.reset();
+    part.bytes = std::move(bytes);
+}
+
 void add_part(Package& pkg, const std::string& name, const std::string& type, XmlDoc doc) {
     if (has_part(pkg, name)) throw std::runtime_error("parte ja existe: " + name);
     Part part;
@@ -295,6 +303,8 @@ void save_package(Package& pkg, const std::string& out_path) {
         OutEntry e{name, std::nullopt, {}};
         if (auto r = rels_by_name.find(name); r != rels_by_name.end()) {
             e.data = std::move(r->second);
+        } else if (part.bytes) {
+            e.data = std::move(*part.bytes);
         } else if (part.doc) {
             e.data = serialize(part.doc.get());
         } else {

@@ -34,6 +34,7 @@ struct Relationships {
 struct Part {
     std::optional<zip_uint64_t> entry;
     XmlDoc doc;
+    std::optional<std::string> bytes;  // final content, once the part is finished
 };
 
 // An Office Open XML package read from a zip archive and edited in memory. Part names carry no
@@ -42,7 +43,7 @@ struct Package {
     ZipReader zip;
     std::vector<std::string> order;  // part names in the order they are saved
     std::unordered_map<std::string, Part> parts;
-    std::unordered_map<std::string, Relationships> rels;  // by source part name
+    std::unordered_map<std::string, Relationships> rels;        // by source part name
     std::unordered_map<std::string, std::string> ct_defaults;   // extension (lower case) -> type
     std::unordered_map<std::string, std::string> ct_overrides;  // part name -> type
 };
@@ -83,6 +84,9 @@ std::string add_external_relationship(Package& pkg, const std::string& source,
 // The id of a relationship of `source` with this type and target part, made if there is none.
 std::string relate(Package& pkg, const std::string& source, const std::string& type,
                    const std::string& target_part);
+
+// Fixes the content of a part; its markup tree, if any, is freed and may not be edited again.
+void finish_part(Package& pkg, const std::string& name, std::string bytes);
 
 // Adds a new part with its markup and content type override.
 void add_part(Package& pkg, const std::string& name, const std::string& type, XmlDoc doc);

@@ -7,7 +7,8 @@ namespace quinzenas {
 
 namespace {
 
-constexpr const char* SLIDE_TYPE = "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
+constexpr const char* SLIDE_TYPE =
+    "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
 constexpr std::uint32_t MAX_SLIDE_ID = 2147483647;
 
 constexpr const char* EMPTY_SLIDE =
@@ -20,7 +21,8 @@ constexpr const char* EMPTY_SLIDE =
     "<a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"0\" cy=\"0\"/></a:xfrm></p:grpSpPr></p:spTree>"
     "</p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sld>";
 
-constexpr const char* SHAPE_KINDS[] = {"sp", "grpSp", "graphicFrame", "cxnSp", "pic", "contentPart"};
+constexpr const char* SHAPE_KINDS[] = {"sp",    "grpSp", "graphicFrame",
+                                       "cxnSp", "pic",   "contentPart"};
 
 bool parse_u32(const std::string& s, std::uint32_t& out) {
     const char* end = s.data() + s.size();
@@ -132,6 +134,13 @@ void move_slide_to_end(Presentation& prs, std::size_t index) {
     if (index >= entries.size()) throw std::runtime_error("slide inexistente");
     xmlUnlinkNode(entries[index]);
     xmlAddChild(prs.sld_id_lst, entries[index]);
+}
+
+void finish_slide(Presentation& prs, const Slide& slide, const std::string& shapes_markup) {
+    xmlNode* tree = shape_tree(slide);
+    xmlNode* last = xmlLastElementChild(tree);
+    xmlNode* before = is(last, NS_P, "extLst") ? last : nullptr;
+    finish_part(prs.pkg, slide.part, serialize_with_markup(slide.doc, tree, before, shapes_markup));
 }
 
 void save_presentation(Presentation& prs, const std::string& out_path) {

@@ -13,8 +13,8 @@ namespace quinzenas {
 // 1-based row number and the cell values of columns A onwards (index 0 is column A), at least
 // `columns` entries, empty cells as std::monostate. Throws std::runtime_error when the file is no
 // readable workbook or the sheet does not exist.
-void read_sheet(const std::string& path, const std::string& sheet_name, std::size_t columns,
-                const std::function<void(std::size_t row, const std::vector<CellValue>& cells)>&
-                    on_row);
+void read_sheet(
+    const std::string& path, const std::string& sheet_name, std::size_t columns,
+    const std::function<void(std::size_t row, const std::vector<CellValue>& cells)>& on_row);
 
 }  // namespace quinzenas

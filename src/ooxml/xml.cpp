@@ -49,8 +49,8 @@ XmlDoc parse_xml(std::string_view bytes, const std::string& what) {
     if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
         throw std::runtime_error("XML grande demais: " + what);
     }
-    XmlDoc doc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
-                                 nullptr, nullptr, PARSE_OPTIONS));
+    XmlDoc doc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                                 nullptr, PARSE_OPTIONS));
     if (ctxt->_private) throw std::runtime_error("XML com declaracao DOCTYPE recusado: " + what);
     if (!doc || !ctxt->wellFormed || !xmlDocGetRootElement(doc.get())) {
         const xmlError* err = xmlCtxtGetLastError(ctxt.get());
@@ -68,6 +68,30 @@ std::string serialize(xmlDoc* doc) {
     std::unique_ptr<xmlChar, XmlCharFree> owned(buf);
     if (!buf) throw std::runtime_error("falha ao serializar XML");
     return std::string(reinterpret_cast<const char*>(buf), static_cast<size_t>(size));
+}
+
+std::string serialize_with_markup(xmlDoc* doc, xmlNode* parent, xmlNode* before,
+                                  const std::string& markup) {
+    static const std::string MARK = "quinzenas:marcacao-inserida:5f1c9e7a";
+    XmlNode mark_node(xmlNewDocComment(doc, BAD_CAST MARK.c_str()));
+    xmlNode* mark = before ? xmlAddPrevSibling(before, mark_node.release())
+                           : xmlAddChild(parent, mark_node.release());
+    xmlChar* buf = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(doc, &buf, &size, "UTF-8");
+    std::unique_ptr<xmlChar, XmlCharFree> owned(buf);
+    remove_node(mark);
+    if (!buf) throw std::runtime_error("falha ao serializar XML");
+    const std::string_view text(reinterpret_cast<const char*>(buf), static_cast<size_t>(size));
+    const std::string written_mark = "<!--" + MARK + "-->";
+    const size_t at = text.find(written_mark);
+    if (at == std::string::npos || text.find(written_mark, at + 1) != std::string::npos) {
+        throw std::runtime_error("marca de insercao ambigua no documento");
+    }
+    std::string out;
+    out.reserve(text.size() - written_mark.size() + markup.size());
+    out.append(text.substr(0, at)).append(markup).append(text.substr(at + written_mark.size()));
+    return out;
 }
 
 xmlNode* root(xmlDoc* doc) { return xmlDocGetRootElement(doc); }

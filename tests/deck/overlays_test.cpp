@@ -10,8 +10,8 @@ namespace {
 using test::ymd;
 
 const Date P_END = ymd(2026, 12, 27);
-const Span STARTED{ymd(2026, 12, 15), std::monostate{}};            // andamento on P_END
-const Span DONE{ymd(2026, 12, 15), ymd(2026, 12, 20)};              // concluido on P_END
+const Span STARTED{ymd(2026, 12, 15), std::monostate{}};  // andamento on P_END
+const Span DONE{ymd(2026, 12, 15), ymd(2026, 12, 20)};    // concluido on P_END
 const Span NOT_STARTED{std::monostate{}, std::monostate{}};
 
 Quadrant quad(long long c1, long long c2, std::string r1, std::string r2, Span geo, Span inf,
@@ -31,17 +31,20 @@ std::ostream& operator<<(std::ostream& os, const Drawn& d) {
               << d.cy;
 }
 
-// The overlays appended after the slide's own shapes, read back from the slide's markup.
-std::vector<Drawn> drawn(const Slide& slide, std::size_t own_shapes = 0) {
+// The shapes of overlay markup, read back by parsing it.
+std::vector<Drawn> drawn(const std::string& markup) {
+    XmlDoc doc = parse_xml("<w>" + markup + "</w>", "sobreposicoes");
     std::vector<Drawn> out;
-    std::vector<xmlNode*> all = shapes(shape_tree(slide));
-    for (std::size_t i = own_shapes; i < all.size(); ++i) {
-        xmlNode* sp_pr = first_child(all[i], NS_P, "spPr");
+    for (xmlNode* shape : element_children(root(doc.get()))) {
+        xmlNode* sp_pr = first_child(shape, NS_P, "spPr");
         xmlNode* xfrm = first_child(sp_pr, NS_A, "xfrm");
         xmlNode* off = first_child(xfrm, NS_A, "off");
         xmlNode* ext = first_child(xfrm, NS_A, "ext");
         xmlNode* clr = first_child(first_child(sp_pr, NS_A, "solidFill"), NS_A, "srgbClr");
-        out.push_back({shape_name(all[i]), attr(clr, "val").value_or("?"),
+        xmlNode* c_nv_pr = first_child(first_child(shape, NS_P, "nvSpPr"), NS_P, "cNvPr");
+        EXPECT_EQ(shape_name(shape), attr(c_nv_pr, "name"));
+        EXPECT_TRUE(shape_name(shape).ends_with(" " + *attr(c_nv_pr, "id")));
+        out.push_back({shape_name(shape), attr(clr, "val").value_or("?"),
                        std::stoll(*attr(off, "x")), std::stoll(*attr(off, "y")),
                        std::stoll(*attr(ext, "cx")), std::stoll(*attr(ext, "cy"))});
     }
@@ -53,9 +56,11 @@ const std::string GEO_A = "110000", GEO_C = "120000", INF_A = "210000", INF_C = 
                   SUP_A = "310000";
 
 struct OverlayTest : ::testing::Test {
-    XmlDoc doc = test::slide_doc("");
-    Slide slide{"ppt/slides/slide2.xml", doc.get()};
     Markup markup = make_markup(test::distinct_tables());
+
+    std::vector<Drawn> draw(const std::vector<Quadrant>& quads) {
+        return drawn(overlay_shapes(P_END, quads, 0.42, markup));
+    }
 };
 
 TEST_F(OverlayTest, ThreeQuadrantsGiveSixteenShapesInOrder) {
@@ -64,7 +69,7 @@ TEST_F(OverlayTest, ThreeQuadrantsGiveSixteenShapesInOrder) {
         quad(2, 3, "D", "C", STARTED, STARTED, NOT_STARTED),
         quad(30, 31, "B", "A1", NOT_STARTED, NOT_STARTED, STARTED),
     };
-    add_quadrant_overlays(slide, P_END, quads, 0.42, markup);
+    const std::vector<Drawn> got = draw(quads);
     const std::vector<Drawn> expected = {
         {"Estaqueamento 9001", GEO_C, 597485, 1494240, 285485, 508631},
         {"Estaqueamento 9002", GEO_A, 882971, 1494240, 290035, 508631},
@@ -83,20 +88,15 @@ TEST_F(OverlayTest, ThreeQuadrantsGiveSixteenShapesInOrder) {
         {"Superestrutura 9015", SUP_A, 6154826, 5526471, 135673, 135673},
         {"Superestrutura 9016", SUP_A, 6154826, 5872485, 135673, 135673},
     };
-    EXPECT_EQ(drawn(slide), expected);
-    // Each shape's id matches its name, and the next slide goes on from the same counter.
-    xmlNode* first = shapes(shape_tree(slide)).front();
-    EXPECT_EQ(attr(first_child(first_child(first, NS_P, "nvSpPr"), NS_P, "cNvPr"), "id"), "9001");
+    EXPECT_EQ(got, expected);
+    // The next slide goes on from the same counter.
     EXPECT_EQ(markup.shape_id_counter, 9016);
 }
 
 TEST_F(OverlayTest, SharedCornersKeepTheirPlaceAndTakeTheHigherStatus) {
     // The infrastructure statuses of the first two quadrants swapped.
-    add_quadrant_overlays(slide, P_END,
-                          {quad(1, 2, "D", "C", NOT_STARTED, STARTED, NOT_STARTED),
-                           quad(2, 3, "D", "C", NOT_STARTED, DONE, NOT_STARTED)},
-                          0.42, markup);
-    std::vector<Drawn> d = drawn(slide);
+    std::vector<Drawn> d = draw({quad(1, 2, "D", "C", NOT_STARTED, STARTED, NOT_STARTED),
+                                 quad(2, 3, "D", "C", NOT_STARTED, DONE, NOT_STARTED)});
     ASSERT_EQ(d.size(), 6u);
     const std::string colours[] = {INF_A, INF_A, INF_C, INF_C, INF_C, INF_C};
     const long long xs[] = {537222, 537222, 822708, 822708, 1112744, 1112744};
@@ -107,30 +107,20 @@ TEST_F(OverlayTest, SharedCornersKeepTheirPlaceAndTakeTheHigherStatus) {
 }
 
 TEST_F(OverlayTest, ColumnTwentySixOnBothPicturesEqualColumnsAndReversedCodes) {
-    add_quadrant_overlays(slide, P_END,
-                          {quad(25, 26, "A1", "A", NOT_STARTED, STARTED, NOT_STARTED),
-                           quad(26, 27, "A1", "A", NOT_STARTED, STARTED, NOT_STARTED)},
-                          0.42, markup);
-    std::vector<Drawn> d = drawn(slide);
+    std::vector<Drawn> d = draw({quad(25, 26, "A1", "A", NOT_STARTED, STARTED, NOT_STARTED),
+                                 quad(26, 27, "A1", "A", NOT_STARTED, STARTED, NOT_STARTED)});
     ASSERT_EQ(d.size(), 8u);
     EXPECT_EQ(d[3], (Drawn{"Infraestrutura 9004", INF_A, 7711333, 3400916, 120525, 120441}));
     EXPECT_EQ(d[5], (Drawn{"Infraestrutura 9006", INF_A, 4537543, 6359466, 135673, 135673}));
 
-    XmlDoc doc2 = test::slide_doc("");
-    Slide equal{"s", doc2.get()};
-    add_quadrant_overlays(equal, P_END, {quad(5, 5, "C", "B", STARTED, STARTED, NOT_STARTED)},
-                          0.42, markup);
-    EXPECT_EQ(drawn(equal), (std::vector<Drawn>{
-                                {"Estaqueamento 9009", GEO_A, 1745115, 2002871, 0, 721744},
-                                {"Infraestrutura 9010", INF_A, 1684853, 1942651, 120525, 120441},
-                                {"Infraestrutura 9011", INF_A, 1684853, 2664395, 120525, 120441},
-                            }));
+    EXPECT_EQ(draw({quad(5, 5, "C", "B", STARTED, STARTED, NOT_STARTED)}),
+              (std::vector<Drawn>{
+                  {"Estaqueamento 9009", GEO_A, 1745115, 2002871, 0, 721744},
+                  {"Infraestrutura 9010", INF_A, 1684853, 1942651, 120525, 120441},
+                  {"Infraestrutura 9011", INF_A, 1684853, 2664395, 120525, 120441},
+              }));
 
-    XmlDoc doc3 = test::slide_doc("");
-    Slide reversed{"s", doc3.get()};
-    add_quadrant_overlays(reversed, P_END, {quad(2, 1, "C", "D", STARTED, STARTED, NOT_STARTED)},
-                          0.42, markup);
-    std::vector<Drawn> r = drawn(reversed);
+    std::vector<Drawn> r = draw({quad(2, 1, "C", "D", STARTED, STARTED, NOT_STARTED)});
     ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(r[0], (Drawn{"Estaqueamento 9012", GEO_A, 597485, 1494240, 285485, 508631}));
     // Corner points in the order (2,C), (2,D), (1,C), (1,D).
@@ -141,32 +131,17 @@ TEST_F(OverlayTest, ColumnTwentySixOnBothPicturesEqualColumnsAndReversedCodes) {
 }
 
 TEST_F(OverlayTest, NothingStartedDrawsNothingAndTakesNoId) {
-    add_quadrant_overlays(slide, P_END,
-                          {quad(1, 2, "D", "C", {ymd(2026, 12, 28), std::monostate{}}, NOT_STARTED,
-                                NOT_STARTED)},
-                          0.42, markup);
-    EXPECT_TRUE(drawn(slide).empty());
+    EXPECT_EQ(overlay_shapes(P_END,
+                             {quad(1, 2, "D", "C", {ymd(2026, 12, 28), std::monostate{}},
+                                   NOT_STARTED, NOT_STARTED)},
+                             0.42, markup),
+              "");
     EXPECT_EQ(markup.shape_id_counter, 9000);
-}
-
-TEST_F(OverlayTest, ShapesGoBeforeATrailingExtensionList) {
-    XmlDoc d = test::slide_doc(
-        "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"own\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr>"
-        "<p:spPr/></p:sp><p:extLst><p:ext uri=\"{X}\"/></p:extLst>");
-    Slide s{"s", d.get()};
-    add_quadrant_overlays(s, P_END, {quad(1, 2, "D", "C", STARTED, NOT_STARTED, NOT_STARTED)},
-                          0.42, markup);
-    std::vector<xmlNode*> kids = element_children(shape_tree(s));
-    ASSERT_EQ(kids.size(), 5u);
-    EXPECT_EQ(shape_name(kids[3]), "Estaqueamento 9001");
-    EXPECT_TRUE(is(kids[4], NS_P, "extLst"));
 }
 
 TEST_F(OverlayTest, UnknownColumnFailsNamingIt) {
     try {
-        add_quadrant_overlays(slide, P_END,
-                              {quad(25, 27, "A1", "A", STARTED, NOT_STARTED, NOT_STARTED)}, 0.42,
-                              markup);
+        draw({quad(25, 27, "A1", "A", STARTED, NOT_STARTED, NOT_STARTED)});
         FAIL();
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("25"), std::string::npos) << e.what();
