@@ -1,0 +1,92 @@
+#include "ooxml/presentation.hpp"
+
+#include <gtest/gtest.h>
+
+#include "e2e/harness.hpp"
+#include "ooxml/zip_edit.hpp"
+
+namespace quinzenas {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    fs::path dir = fs::temp_directory_path() / ("quinzenas-prs-" + std::to_string(::getpid()));
+    TempDir() { fs::create_directories(dir); }
+    ~TempDir() { fs::remove_all(dir); }
+};
+
+TEST(Presentation, FinishedSlideGetsItsShapesBeforeATrailingExtensionList) {
+    TempDir tmp;
+    Presentation prs = open_presentation(test::fixture("modelo_rico.pptx").string());
+    const Slide slide = slide_at(prs, 1);
+    const std::size_t own = shapes(shape_tree(slide)).size();
+    finish_slide(prs, slide,
+                 "<p:sp xmlns:p=\"" + std::string(NS_P) +
+                     "\"><p:nvSpPr><p:cNvPr id=\"9001\" name=\"Nova 9001\"/><p:cNvSpPr/><p:nvPr/>"
+                     "</p:nvSpPr><p:spPr/></p:sp>");
+    EXPECT_THROW(edit_part(prs.pkg, slide.part), std::runtime_error);
+    const fs::path out = tmp.dir / "saida.pptx";
+    save_presentation(prs, out.string());
+
+    Presentation back = open_presentation(out.string());
+    std::vector<xmlNode*> kids = element_children(shape_tree(slide_at(back, 1)));
+    ASSERT_GE(kids.size(), 2u);
+    EXPECT_TRUE(is(kids.back(), NS_P, "extLst"));
+    EXPECT_EQ(shape_name(kids[kids.size() - 2]), "Nova 9001");
+    EXPECT_EQ(shapes(shape_tree(slide_at(back, 1))).size(), own + 1);
+}
+
+TEST(Presentation, NewSlideIdsFollowTheLargestOrFillFromTheBottom) {
+    TempDir tmp;
+    const std::string xml =
+        test::entry_text(test::fixture("modelo_rico.pptx"), "ppt/presentation.xml");
+    struct Case {
+        const char* ids[3];
+        const char* expected[2];
+    } cases[] = {
+        {{"256", "300", "257"}, {"301", "302"}},
+        {{"256", "2147483647", "258"}, {"257", "259"}},
+    };
+    for (const Case& c : cases) {
+        std::string edited = xml;
+        edited = test::replace_once(edited, "id=\"256\"", std::string("id=\"x") + c.ids[0] + "\"");
+        edited = test::replace_once(edited, "id=\"257\"", std::string("id=\"x") + c.ids[1] + "\"");
+        edited = test::replace_once(edited, "id=\"258\"", std::string("id=\"x") + c.ids[2] + "\"");
+        for (size_t at; (at = edited.find("id=\"x")) != std::string::npos;) edited.erase(at + 4, 1);
+        const fs::path deck = tmp.dir / "ids.pptx";
+        test::write_edited_copy(test::fixture("modelo_rico.pptx"), deck,
+                                {{"ppt/presentation.xml", edited}});
+        Presentation prs = open_presentation(deck.string());
+        add_slide(prs, slide_layout(prs, slide_at(prs, 1)));
+        add_slide(prs, slide_layout(prs, slide_at(prs, 1)));
+        std::vector<xmlNode*> entries = slide_id_entries(prs);
+        ASSERT_EQ(entries.size(), 5u);
+        EXPECT_EQ(attr(entries[3], "id"), c.expected[0]);
+        EXPECT_EQ(attr(entries[4], "id"), c.expected[1]);
+    }
+}
+
+TEST(Presentation, SavedCopyKeepsUnchangedPartsByteForByte) {
+    TempDir tmp;
+    const fs::path out = tmp.dir / "copia.pptx";
+    Presentation prs = open_presentation(test::example_file("modelo.pptx").string());
+    move_slide_to_end(prs, 0);
+    save_presentation(prs, out.string());
+    ZipReader a = open_zip(test::example_file("modelo.pptx").string());
+    ZipReader b = open_zip(out.string());
+    ASSERT_EQ(entry_names(a), entry_names(b));
+    for (const std::string& name : entry_names(a)) {
+        if (name == "ppt/presentation.xml") continue;
+        zip_stat_t sa, sb;
+        zip_stat(a.zip.get(), name.c_str(), 0, &sa);
+        zip_stat(b.zip.get(), name.c_str(), 0, &sb);
+        EXPECT_EQ(sa.comp_size, sb.comp_size) << name;  // copied, not compressed again
+        EXPECT_EQ(read_entry(a, name), read_entry(b, name)) << name;
+    }
+    std::vector<xmlNode*> moved = slide_id_entries(open_presentation(out.string()));
+    EXPECT_EQ(attr(moved.back(), "id"), "256");
+}
+
+}  // namespace
+}  // namespace quinzenas
