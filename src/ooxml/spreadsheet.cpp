@@ -1,9 +1,10 @@
 #include "ooxml/spreadsheet.hpp"
 
 #include <libxml/xmlerror.h>
-#include <libxml/xmlreader.h>
+#include <libxml/parser.h>
 
 #include <charconv>
+#include <exception>
 #include <climits>
 #include <map>
 #include <memory>
@@ -314,135 +315,192 @@ std::vector<FormatKind> read_style_formats(const ZipReader& z, const std::string
 
 // ---- streaming a part ----
 
-struct TextReaderFree {
-    void operator()(xmlTextReader* r) const { xmlFreeTextReader(r); }
+// Receives the SAX2 events of a part: elements of the SpreadsheetML namespaces by local name and
+// depth (the root is at depth 1), with their attributes, and character data.
+struct SaxHandler {
+    virtual ~SaxHandler() = default;
+    virtual void start(std::string_view local, int depth, const xmlChar** attrs, int n_attrs) = 0;
+    virtual void end(std::string_view local, int depth) = 0;
+    virtual void text(std::string_view chars) = 0;
 };
 
-struct XmlCharFree {
-    void operator()(xmlChar* p) const { xmlFree(p); }
-};
-
-// A forward-only reader over a part held in memory; `bytes` must outlive it.
-struct XmlStream {
-    std::unique_ptr<xmlTextReader, TextReaderFree> reader;
-    std::string what;
-};
-
-XmlStream open_stream(const std::string& bytes, const std::string& what) {
-    if (bytes.empty()) throw std::runtime_error("XML vazio em " + what);
-    if (bytes.size() > static_cast<size_t>(INT_MAX)) {
-        throw std::runtime_error("XML grande demais: " + what);
+// The value of the attribute `name` (without namespace) among SAX2 attributes, or nullopt.
+std::optional<std::string_view> sax_attribute(const xmlChar** attrs, int n_attrs,
+                                              const char* name) {
+    for (int i = 0; i < n_attrs; ++i) {
+        const xmlChar** a = attrs + 5 * i;
+        if (a[2] == nullptr && xmlStrEqual(a[0], BAD_CAST name)) {
+            return std::string_view(reinterpret_cast<const char*>(a[3]),
+                                    static_cast<size_t>(a[4] - a[3]));
+        }
     }
-    xmlResetLastError();
-    XmlStream s{
-        std::unique_ptr<xmlTextReader, TextReaderFree>(xmlReaderForMemory(
-            bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, READER_OPTIONS)),
-        what};
-    if (!s.reader) throw std::runtime_error("sem memoria para ler " + what);
-    return s;
+    return std::nullopt;
 }
 
-// Moves to the next node; false at the end of the document. Parts never carry a document type
-// declaration: one is refused before anything after it is read.
-bool advance(XmlStream& s) {
-    const int rc = xmlTextReaderRead(s.reader.get());
-    if (rc < 0) {
-        const xmlError* err = xmlGetLastError();
-        std::string detail = err && err->message ? err->message : "erro de leitura";
-        while (!detail.empty() && detail.back() == '\n') detail.pop_back();
-        throw std::runtime_error("XML invalido em " + s.what + ": " + detail);
-    }
-    if (rc == 0) return false;
-    if (xmlTextReaderNodeType(s.reader.get()) == XML_READER_TYPE_DOCUMENT_TYPE) {
-        throw std::runtime_error("XML com declaracao DOCTYPE recusado: " + s.what);
-    }
-    return true;
-}
-
-int node_type(const XmlStream& s) { return xmlTextReaderNodeType(s.reader.get()); }
-
-// The current node is the start of a SpreadsheetML element named `local`.
-bool at_element(const XmlStream& s, const char* local) {
-    if (node_type(s) != XML_READER_TYPE_ELEMENT) return false;
-    const xmlChar* name = xmlTextReaderConstLocalName(s.reader.get());
-    if (!xmlStrEqual(name, BAD_CAST local)) return false;
-    const xmlChar* ns = xmlTextReaderConstNamespaceUri(s.reader.get());
-    for (const char* main : NS_MAIN) {
-        if (xmlStrEqual(ns, BAD_CAST main)) return true;
+bool is_main_namespace(const xmlChar* uri) {
+    for (const char* ns : NS_MAIN) {
+        if (xmlStrEqual(uri, BAD_CAST ns)) return true;
     }
     return false;
 }
 
-std::optional<std::string> attribute(const XmlStream& s, const char* name) {
-    std::unique_ptr<xmlChar, XmlCharFree> v(
-        xmlTextReaderGetAttribute(s.reader.get(), BAD_CAST name));
-    if (!v) return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(v.get()));
-}
+// Where the SAX callbacks keep the handler, the element depth and the first failure.
+struct SaxState {
+    SaxHandler* handler;
+    xmlParserCtxt* ctxt;
+    std::string what;
+    int depth = 0;
+    bool doctype = false;
+    std::exception_ptr failure;
+};
 
-// Calls `on_node` at every node inside the current element, up to its end tag; `on_node` may
-// consume a whole child element.
-template <typename OnNode>
-void each_inside(XmlStream& s, OnNode&& on_node) {
-    if (xmlTextReaderIsEmptyElement(s.reader.get())) return;
-    const int depth = xmlTextReaderDepth(s.reader.get());
-    while (advance(s)) {
-        if (node_type(s) == XML_READER_TYPE_END_ELEMENT &&
-            xmlTextReaderDepth(s.reader.get()) == depth) {
-            return;
-        }
-        on_node();
+// A failure inside a callback must not unwind through libxml2's C frames: it is kept, the parser
+// is stopped, and the failure is thrown again once the parser has returned.
+template <typename Event>
+void deliver(void* ctx, Event&& event) {
+    auto* st = static_cast<SaxState*>(ctx);
+    if (st->failure) return;
+    try {
+        event(*st);
+    } catch (...) {
+        st->failure = std::current_exception();
+        xmlStopParser(st->ctxt);
     }
-    throw std::runtime_error("XML incompleto em " + s.what);
 }
 
-void skip_element(XmlStream& s) {
-    each_inside(s, [] {});
-}
-
-// The character data inside the current element.
-std::string text_inside(XmlStream& s) {
-    std::string text;
-    each_inside(s, [&] {
-        switch (node_type(s)) {
-            case XML_READER_TYPE_TEXT:
-            case XML_READER_TYPE_CDATA:
-            case XML_READER_TYPE_WHITESPACE:
-            case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-                if (const xmlChar* v = xmlTextReaderConstValue(s.reader.get())) {
-                    text += reinterpret_cast<const char*>(v);
-                }
-                break;
-            default:
-                break;
+void sax_start(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar* uri, int,
+               const xmlChar**, int n_attrs, int, const xmlChar** attrs) {
+    deliver(ctx, [&](SaxState& st) {
+        ++st.depth;
+        if (st.depth == 1 && !is_main_namespace(uri)) {
+            throw std::runtime_error("elemento raiz inesperado em " + st.what);
+        }
+        if (is_main_namespace(uri)) {
+            st.handler->start(reinterpret_cast<const char*>(local), st.depth, attrs, n_attrs);
         }
     });
-    return text;
 }
 
-// The text of a string item (<si>, <is>): its <t>, or the <t> of its rich-text runs joined;
-// phonetic runs (<rPh>) are left out.
-std::string rich_text(XmlStream& s) {
-    std::string text;
-    each_inside(s, [&] {
-        if (at_element(s, "rPh")) {
-            skip_element(s);
-        } else if (at_element(s, "t")) {
-            text += text_inside(s);
-        }
+void sax_end(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar* uri) {
+    deliver(ctx, [&](SaxState& st) {
+        if (is_main_namespace(uri)) st.handler->end(reinterpret_cast<const char*>(local), st.depth);
+        --st.depth;
     });
-    return text;
 }
+
+void sax_text(void* ctx, const xmlChar* chars, int len) {
+    deliver(ctx, [&](SaxState& st) {
+        st.handler->text(
+            std::string_view(reinterpret_cast<const char*>(chars), static_cast<size_t>(len)));
+    });
+}
+
+// Parts never carry a document type declaration: one is refused before anything after it is read.
+void sax_doctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    auto* st = static_cast<SaxState*>(ctx);
+    st->doctype = true;
+    xmlStopParser(st->ctxt);
+}
+
+struct ParserCtxtFree {
+    void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
+};
+
+// Streams a part through `handler` as it inflates, building no tree and never holding the part
+// whole.
+void stream_part(const ZipReader& z, const std::string& part, const std::string& what,
+                 SaxHandler& handler) {
+    const std::optional<zip_uint64_t> index = find_part(z, part);
+    if (!index) throw std::runtime_error("parte ausente na planilha " + z.path + ": " + part);
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = sax_start;
+    sax.endElementNs = sax_end;
+    sax.characters = sax_text;
+    sax.cdataBlock = sax_text;
+    sax.internalSubset = sax_doctype;
+    sax.externalSubset = sax_doctype;
+    SaxState state{&handler, nullptr, what, 0, false, nullptr};
+    std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(
+        xmlCreatePushParserCtxt(&sax, &state, nullptr, 0, nullptr));
+    if (!ctxt) throw std::runtime_error("sem memoria para ler " + what);
+    state.ctxt = ctxt.get();
+    xmlCtxtUseOptions(ctxt.get(), READER_OPTIONS);
+    const auto check = [&] {
+        if (state.failure) std::rethrow_exception(state.failure);
+        if (state.doctype) throw std::runtime_error("XML com declaracao DOCTYPE recusado: " + what);
+        if (!ctxt->wellFormed) {
+            const xmlError* err = xmlCtxtGetLastError(ctxt.get());
+            std::string detail = err && err->message ? err->message : "erro de leitura";
+            while (!detail.empty() && detail.back() == '\n') detail.pop_back();
+            throw std::runtime_error("XML invalido em " + what + ": " + detail);
+        }
+    };
+    bool empty = true;
+    read_entry_chunks(z, *index, [&](std::string_view chunk) {
+        empty = false;
+        xmlParseChunk(ctxt.get(), chunk.data(), static_cast<int>(chunk.size()), 0);
+        check();
+    });
+    if (empty) throw std::runtime_error("XML vazio em " + what);
+    xmlParseChunk(ctxt.get(), nullptr, 0, 1);
+    check();
+}
+
+// Collects the text of string items (<si> of the shared strings, <is> of a cell): their <t>, or
+// the <t> of their rich-text runs joined; phonetic runs (<rPh>) are left out.
+struct RichText {
+    int item_depth = 0;  // depth of the open item, 0 when none
+    int phonetic_depth = 0;
+    bool in_t = false;
+    std::string text;
+
+    void start(std::string_view local, int depth) {
+        if (local == "rPh" && !phonetic_depth) phonetic_depth = depth;
+        if (local == "t" && !phonetic_depth) in_t = true;
+    }
+    void end(std::string_view local, int depth) {
+        if (local == "t") in_t = false;
+        if (depth == phonetic_depth) phonetic_depth = 0;
+    }
+    void add(std::string_view chars) {
+        if (in_t) text += chars;
+    }
+};
+
+RichText opened_item(int depth) {
+    RichText item;
+    item.item_depth = depth;
+    return item;
+}
+
+struct SharedStrings : SaxHandler {
+    std::vector<std::string> strings;
+    RichText item;
+
+    void start(std::string_view local, int depth, const xmlChar**, int) override {
+        if (!item.item_depth && local == "si") {
+            item = opened_item(depth);
+        } else if (item.item_depth) {
+            item.start(local, depth);
+        }
+    }
+    void end(std::string_view local, int depth) override {
+        if (depth == item.item_depth) {
+            strings.push_back(std::move(item.text));
+            item = RichText{};
+        } else if (item.item_depth) {
+            item.end(local, depth);
+        }
+    }
+    void text(std::string_view chars) override { item.add(chars); }
+};
 
 std::vector<std::string> read_shared_strings(const ZipReader& z, const std::string& part) {
-    std::vector<std::string> strings;
-    if (part.empty()) return strings;
-    const std::string bytes = read_part(z, part);
-    XmlStream s = open_stream(bytes, part + " em " + z.path);
-    while (advance(s)) {
-        if (at_element(s, "si")) strings.push_back(rich_text(s));
-    }
-    return strings;
+    if (part.empty()) return {};
+    SharedStrings handler;
+    stream_part(z, part, part + " em " + z.path, handler);
+    return std::move(handler.strings);
 }
 
 // ---- cells ----
@@ -587,28 +645,102 @@ CellValue value_of(const RawCell& c, const SheetContext& ctx) {
     bad_cell(c, ctx, "tipo de celula desconhecido \"" + type + "\"");
 }
 
-// Reads one <c> element (the reader is at its start tag) up to its end tag.
-RawCell read_cell(XmlStream& s, std::size_t row, std::size_t previous_column,
-                  const SheetContext& ctx) {
-    RawCell c;
-    c.row = row;
-    const std::optional<std::string> ref = attribute(s, "r");
-    c.column = ref ? column_of(*ref, ctx) : previous_column + 1;
-    if (c.column > MAX_COLUMN) {
-        throw std::runtime_error("celula alem da coluna XFD na linha " + std::to_string(row) +
-                                 " da aba \"" + ctx.sheet_name + "\" de " + ctx.path);
-    }
-    c.type = attribute(s, "t");
-    c.style = attribute(s, "s");
-    each_inside(s, [&] {
-        if (at_element(s, "v")) {
-            c.v = text_inside(s);
-        } else if (at_element(s, "is")) {
-            c.inline_text = rich_text(s);
+// The rows of a worksheet (<worksheet><sheetData><row><c>), handed on one by one with the values
+// of their first `columns` cells.
+struct SheetRows : SaxHandler {
+    using OnRow = std::function<void(std::size_t, const std::vector<CellValue>&)>;
+
+    SheetRows(const SheetContext& context, std::size_t width, const OnRow& callback)
+        : ctx(context), columns(width), on_row(callback) {}
+
+    const SheetContext& ctx;
+    std::size_t columns;
+    const OnRow& on_row;
+    bool seen_root = false;
+    bool in_data = false, in_row = false, in_v = false;
+    std::size_t row = 0, previous_row = 0, previous_column = 0;
+    std::vector<CellValue> cells;
+    std::optional<RawCell> cell;
+    RichText inline_item;
+
+    void start(std::string_view local, int depth, const xmlChar** attrs, int n) override {
+        if (depth == 1) {
+            if (local != "worksheet") not_a_sheet();
+            seen_root = true;
+        } else if (depth == 2) {
+            in_data = local == "sheetData";
+        } else if (depth == 3 && in_data && local == "row") {
+            start_row(sax_attribute(attrs, n, "r"));
+        } else if (depth == 4 && in_row && local == "c") {
+            start_cell(attrs, n);
+        } else if (depth == 5 && cell && local == "v") {
+            cell->v.emplace();
+            in_v = true;
+        } else if (depth == 5 && cell && local == "is") {
+            inline_item = opened_item(depth);
+        } else if (inline_item.item_depth) {
+            inline_item.start(local, depth);
         }
-    });
-    return c;
-}
+    }
+
+    void end(std::string_view local, int depth) override {
+        if (inline_item.item_depth && depth > inline_item.item_depth) {
+            inline_item.end(local, depth);
+        } else if (inline_item.item_depth) {
+            cell->inline_text = std::move(inline_item.text);
+            inline_item = RichText{};
+        } else if (depth == 5) {
+            in_v = false;
+        } else if (depth == 4 && cell) {
+            previous_column = cell->column;
+            if (cell->column <= columns) cells[cell->column - 1] = value_of(*cell, ctx);
+            cell.reset();
+        } else if (depth == 3 && in_row) {
+            on_row(row, cells);
+            previous_row = row;
+            in_row = false;
+        } else if (depth == 2) {
+            in_data = false;
+        }
+    }
+
+    void text(std::string_view chars) override {
+        if (in_v) {
+            *cell->v += chars;
+        } else {
+            inline_item.add(chars);
+        }
+    }
+
+    [[noreturn]] void not_a_sheet() const {
+        throw std::runtime_error("a aba \"" + ctx.sheet_name + "\" de " + ctx.path +
+                                 " nao e uma planilha de celulas");
+    }
+
+    void start_row(std::optional<std::string_view> r) {
+        row = r ? row_number(std::string(*r), ctx) : previous_row + 1;
+        if (row > MAX_ROW) {
+            throw std::runtime_error("linha alem da ultima possivel na aba \"" + ctx.sheet_name +
+                                     "\" de " + ctx.path);
+        }
+        cells.assign(columns, std::monostate{});
+        previous_column = 0;
+        in_row = true;
+    }
+
+    void start_cell(const xmlChar** attrs, int n) {
+        cell.emplace();
+        cell->row = row;
+        const std::optional<std::string_view> ref = sax_attribute(attrs, n, "r");
+        cell->column = ref ? column_of(std::string(*ref), ctx) : previous_column + 1;
+        if (cell->column > MAX_COLUMN) {
+            throw std::runtime_error("celula alem da coluna XFD na linha " + std::to_string(row) +
+                                     " da aba \"" + ctx.sheet_name + "\" de " + ctx.path);
+        }
+        if (auto t = sax_attribute(attrs, n, "t")) cell->type = std::string(*t);
+        if (auto st = sax_attribute(attrs, n, "s")) cell->style = std::string(*st);
+    }
+};
 
 }  // namespace
 
@@ -627,42 +759,9 @@ void read_sheet(
     ctx.formats = read_style_formats(z, parts.styles);
     ctx.strings = read_shared_strings(z, parts.strings);
 
-    const std::string bytes = read_part(z, parts.sheet);
-    XmlStream s = open_stream(bytes, parts.sheet + " em " + path);
-    bool seen_root = false;
-    std::vector<CellValue> cells;
-    std::size_t previous_row = 0;
-    while (advance(s)) {
-        if (node_type(s) != XML_READER_TYPE_ELEMENT) continue;
-        if (seen_root || !at_element(s, "worksheet")) {
-            throw std::runtime_error("a aba \"" + sheet_name + "\" de " + path +
-                                     " nao e uma planilha de celulas");
-        }
-        seen_root = true;
-        each_inside(s, [&] {
-            if (!at_element(s, "sheetData")) return;
-            each_inside(s, [&] {
-                if (!at_element(s, "row")) return;
-                const std::optional<std::string> r = attribute(s, "r");
-                const std::size_t row = r ? row_number(*r, ctx) : previous_row + 1;
-                if (row > MAX_ROW) {
-                    throw std::runtime_error("linha alem da ultima possivel na aba \"" +
-                                             sheet_name + "\" de " + path);
-                }
-                cells.assign(columns, std::monostate{});
-                std::size_t previous_column = 0;
-                each_inside(s, [&] {
-                    if (!at_element(s, "c")) return;
-                    const RawCell c = read_cell(s, row, previous_column, ctx);
-                    previous_column = c.column;
-                    if (c.column <= columns) cells[c.column - 1] = value_of(c, ctx);
-                });
-                on_row(row, cells);
-                previous_row = row;
-            });
-        });
-    }
-    if (!seen_root) throw std::runtime_error("XML vazio em " + s.what);
+    SheetRows handler(ctx, columns, on_row);
+    stream_part(z, parts.sheet, parts.sheet + " em " + path, handler);
+    if (!handler.seen_root) throw std::runtime_error("XML vazio em " + parts.sheet + " em " + path);
 }
 
 }  // namespace quinzenas

@@ -1,8 +1,12 @@
 #include "ooxml/zip.hpp"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+
+#include "driver/platform.hpp"
 
 namespace quinzenas {
 
@@ -23,9 +29,72 @@ std::string libzip_error(int code) {
     return msg;
 }
 
+constexpr zip_uint32_t DEFLATE_LEVEL = 6;
+
 struct ZipFileClose {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
+
+#ifdef _WIN32
+
+// Windows's own words for an error code (in the language of the system), in UTF-8.
+std::string windows_error(DWORD code) {
+    wchar_t text[512];
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             code, 0, text, 512, nullptr);
+    while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' ' ||
+                     text[n - 1] == L'.')) {
+        --n;
+    }
+    std::string utf8(static_cast<std::size_t>(n) * 3, '\0');
+    const int len = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), utf8.data(),
+                                        static_cast<int>(utf8.size()), nullptr, nullptr);
+    utf8.resize(static_cast<std::size_t>(len > 0 ? len : 0));
+    return utf8 + " (erro " + std::to_string(code) + ")";
+}
+
+// The temporary file of a save: removed unless the save got as far as renaming it.
+struct TempFile {
+    std::string path;
+    ~TempFile() {
+        if (!path.empty()) DeleteFileW(path_from_utf8(path).c_str());
+    }
+};
+
+// A new empty file beside the output, under a name no other file has.
+TempFile make_temp_beside(const std::string& out_path) {
+    const std::filesystem::path dir = path_from_utf8(out_path).parent_path();
+    const unsigned long long seed = GetTickCount64() * 131 + GetCurrentProcessId();
+    for (unsigned long long attempt = 0; attempt < 1000; ++attempt) {
+        char name[40];
+        std::snprintf(name, sizeof name, ".quinzenas-salvando-%06llx",
+                      (seed + attempt * 7919) & 0xFFFFFFull);
+        const std::filesystem::path p = dir / name;
+        HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            return TempFile{utf8_of(p)};
+        }
+        const DWORD e = GetLastError();
+        if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) {
+            throw std::runtime_error("nao foi possivel criar um arquivo temporario em " +
+                                     utf8_of(dir) + ": " + windows_error(e));
+        }
+    }
+    throw std::runtime_error("nao foi possivel criar um arquivo temporario em " + utf8_of(dir));
+}
+
+// Puts the finished temporary file in the place of the output, replacing it in one step.
+void replace_with(const std::string& tmp_path, const std::string& out_path) {
+    if (!MoveFileExW(path_from_utf8(tmp_path).c_str(), path_from_utf8(out_path).c_str(),
+                     MOVEFILE_REPLACE_EXISTING)) {
+        throw std::runtime_error("nao foi possivel gravar " + out_path + ": " +
+                                 windows_error(GetLastError()));
+    }
+}
+
+#else
 
 // The temporary file of a save: removed unless the save got as far as renaming it.
 struct TempFile {
@@ -40,12 +109,26 @@ TempFile make_temp_beside(const std::string& out_path) {
     std::string pattern = (dir / ".quinzenas-salvando-XXXXXX").string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
-        throw std::runtime_error("nao foi possivel criar um arquivo temporario em " +
-                                 dir.string() + ": " + std::strerror(errno));
+        throw std::runtime_error("nao foi possivel criar um arquivo temporario em " + dir.string() +
+                                 ": " + std::strerror(errno));
     }
     ::close(fd);
     return TempFile{pattern};
 }
+
+// Gives the finished temporary file the permissions a new file gets, then renames it over the
+// output in one step.
+void replace_with(const std::string& tmp_path, const std::string& out_path) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(tmp_path.c_str(), 0666 & ~mask);
+    if (std::rename(tmp_path.c_str(), out_path.c_str()) != 0) {
+        throw std::runtime_error("nao foi possivel gravar " + out_path + ": " +
+                                 std::strerror(errno));
+    }
+}
+
+#endif
 
 }  // namespace
 
@@ -74,7 +157,8 @@ std::optional<zip_uint64_t> find_entry(const ZipReader& z, const std::string& na
     return static_cast<zip_uint64_t>(i);
 }
 
-std::string read_entry(const ZipReader& z, zip_uint64_t index) {
+void read_entry_chunks(const ZipReader& z, zip_uint64_t index,
+                       const std::function<void(std::string_view chunk)>& on_chunk) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(z.zip.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
@@ -90,20 +174,25 @@ std::string read_entry(const ZipReader& z, zip_uint64_t index) {
         throw std::runtime_error("nao foi possivel ler " + name + " em " + z.path + ": " +
                                  zip_strerror(z.zip.get()));
     }
-    // The size is only claimed by the archive: grow with what inflates rather than trusting it.
-    std::string data;
-    data.reserve(static_cast<size_t>(std::min<zip_uint64_t>(st.size, 16u << 20)));
+    // The size is only claimed by the archive: what inflates must match it, and never exceed it.
     char chunk[1 << 16];
+    zip_uint64_t total = 0;
     zip_int64_t n = 0;
     while ((n = zip_fread(f.get(), chunk, sizeof chunk)) > 0) {
-        if (data.size() + static_cast<size_t>(n) > st.size) break;
-        data.append(chunk, static_cast<size_t>(n));
+        total += static_cast<zip_uint64_t>(n);
+        if (total > st.size) break;
+        on_chunk(std::string_view(chunk, static_cast<size_t>(n)));
     }
     // libzip checks the CRC when it reaches the end of the entry.
-    if (n != 0 || data.size() != st.size) {
+    if (n != 0 || total != st.size) {
         throw std::runtime_error("entrada corrompida em " + z.path + ": " + name + " (" +
                                  zip_file_strerror(f.get()) + ")");
     }
+}
+
+std::string read_entry(const ZipReader& z, zip_uint64_t index) {
+    std::string data;
+    read_entry_chunks(z, index, [&](std::string_view chunk) { data += chunk; });
     return data;
 }
 
@@ -119,21 +208,27 @@ void write_zip_atomically(const std::string& out_path, const ZipReader& source,
     int code = 0;
     ZipHandle out(zip_open(tmp.path.c_str(), ZIP_TRUNCATE, &code));
     if (!out) {
-        throw std::runtime_error("nao foi possivel criar " + tmp.path + ": " +
-                                 libzip_error(code));
+        throw std::runtime_error("nao foi possivel criar " + tmp.path + ": " + libzip_error(code));
     }
     for (const OutEntry& e : entries) {
         zip_source_t* src =
-            e.copy_from
-                ? zip_source_zip(out.get(), source.zip.get(), *e.copy_from, 0, 0, -1)
-                : zip_source_buffer(out.get(), e.data.data(), e.data.size(), 0);
+            e.copy_from ? zip_source_zip(out.get(), source.zip.get(), *e.copy_from, 0, 0, -1)
+                        : zip_source_buffer(out.get(), e.data.data(), e.data.size(), 0);
         if (!src) {
             throw std::runtime_error("falha ao preparar " + e.name + ": " +
                                      zip_strerror(out.get()));
         }
-        if (zip_file_add(out.get(), e.name.c_str(), src, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = zip_file_add(out.get(), e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
             zip_source_free(src);
             throw std::runtime_error("falha ao adicionar " + e.name + ": " +
+                                     zip_strerror(out.get()));
+        }
+        // Copied entries keep their compressed bytes; new ones get the usual deflate level
+        // (libzip would otherwise take the slowest).
+        if (!e.copy_from && zip_set_file_compression(out.get(), static_cast<zip_uint64_t>(index),
+                                                     ZIP_CM_DEFLATE, DEFLATE_LEVEL) != 0) {
+            throw std::runtime_error("falha ao preparar " + e.name + ": " +
                                      zip_strerror(out.get()));
         }
     }
@@ -141,13 +236,7 @@ void write_zip_atomically(const std::string& out_path, const ZipReader& source,
         throw std::runtime_error("falha ao gravar " + out_path + ": " + zip_strerror(out.get()));
     }
     out.release();  // zip_close freed it
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(tmp.path.c_str(), 0666 & ~mask);
-    if (std::rename(tmp.path.c_str(), out_path.c_str()) != 0) {
-        throw std::runtime_error("nao foi possivel gravar " + out_path + ": " +
-                                 std::strerror(errno));
-    }
+    replace_with(tmp.path, out_path);
     tmp.path.clear();
 }
 

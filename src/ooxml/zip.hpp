@@ -1,9 +1,11 @@
 #pragma once
 #include <zip.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quinzenas {
@@ -26,6 +28,9 @@ ZipReader open_zip(const std::string& path);
 std::vector<std::string> entry_names(const ZipReader& z);
 std::optional<zip_uint64_t> find_entry(const ZipReader& z, const std::string& name);
 std::string read_entry(const ZipReader& z, zip_uint64_t index);
+// Inflates the entry piece by piece, handing each piece to `on_chunk`.
+void read_entry_chunks(const ZipReader& z, zip_uint64_t index,
+                       const std::function<void(std::string_view chunk)>& on_chunk);
 // Throws when the entry is missing.
 std::string read_entry(const ZipReader& z, const std::string& name);
 
