@@ -31,22 +31,6 @@ std::string folder_of(const std::string& part) {
     return slash == std::string::npos ? "" : part.substr(0, slash);
 }
 
-std::string percent_decode(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        unsigned value = 0;
-        if (s[i] == '%' && i + 2 < s.size() &&
-            std::from_chars(s.data() + i + 1, s.data() + i + 3, value, 16).ptr ==
-                s.data() + i + 3) {
-            out += static_cast<char>(value);
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
 // Target of a new relationship: the path of `target_part` relative to the folder of `source`.
 std::string relative_target(const std::string& source, const std::string& target_part) {
     std::string from = folder_of(source);
@@ -74,10 +58,12 @@ Relationships load_relationships(Package& pkg, const std::string& source) {
         if (rel.id.empty() || !rels.by_id.emplace(rel.id, rels.list.size()).second) {
             throw std::runtime_error("relacionamento sem Id ou repetido em " + name);
         }
+        // An id numbered too high to count on is passed over; new ids are checked against it.
         long long num = 0;
         const char* end = rel.id.data() + rel.id.size();
         if (rel.id.rfind("rId", 0) == 0 &&
-            std::from_chars(rel.id.data() + 3, end, num).ptr == end && num >= rels.next_num) {
+            std::from_chars(rel.id.data() + 3, end, num).ptr == end && num >= rels.next_num &&
+            num < INT32_MAX) {
             rels.next_num = num + 1;
         }
         rels.list.push_back(std::move(rel));
@@ -136,17 +122,21 @@ std::string rels_part_name(const std::string& source) {
 }
 
 std::string resolve_target(const std::string& source, const std::string& target) {
-    std::string t = percent_decode(target);
+    const std::string& t = target;
+    const std::string path = !t.empty() && t.front() == '/'
+                                 ? t.substr(1)
+                                 : (folder_of(source).empty() ? "" : folder_of(source) + "/") + t;
     std::vector<std::string> segments;
-    std::string base = t.rfind('/', 0) == 0 ? "" : folder_of(source);
-    std::string path = base.empty() ? t : base + "/" + t;
     size_t start = 0;
     while (start <= path.size()) {
         size_t slash = path.find('/', start);
         if (slash == std::string::npos) slash = path.size();
-        std::string seg = path.substr(start, slash - start);
+        const std::string seg = path.substr(start, slash - start);
         if (seg == "..") {
-            if (!segments.empty()) segments.pop_back();
+            if (segments.empty()) {
+                throw std::runtime_error("relacao aponta para fora do pacote: " + target);
+            }
+            segments.pop_back();
         } else if (!seg.empty() && seg != ".") {
             segments.push_back(seg);
         }
@@ -154,6 +144,7 @@ std::string resolve_target(const std::string& source, const std::string& target)
     }
     std::string out;
     for (const std::string& s : segments) out += (out.empty() ? "" : "/") + s;
+    if (out.empty()) throw std::runtime_error("relacao sem alvo: " + target);
     return out;
 }
 

@@ -62,7 +62,8 @@ std::string content_type(const Package& pkg, const std::string& name);
 // "ppt/slides/slide1.xml" -> "ppt/slides/_rels/slide1.xml.rels"; "" -> "_rels/.rels".
 std::string rels_part_name(const std::string& source);
 
-// A relationship target resolved against the folder of its source part.
+// A relationship target resolved against the folder of its source part ("/..." from the package
+// root); throws when it names no part or climbs out of the package.
 std::string resolve_target(const std::string& source, const std::string& target);
 
 const Relationships& relationships(Package& pkg, const std::string& source);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "ooxml/cell_dates.hpp"
+#include "ooxml/package.hpp"
 #include "ooxml/xml.hpp"
 #include "ooxml/zip.hpp"
 
@@ -105,51 +106,12 @@ std::string read_part(const ZipReader& z, const std::string& name) {
     return read_entry(z, *i);
 }
 
-std::string folder_of(const std::string& part) {
-    const size_t slash = part.rfind('/');
-    return slash == std::string::npos ? "" : part.substr(0, slash + 1);
-}
-
-// The relationships part of `part`; "" stands for the package itself.
-std::string rels_part_of(const std::string& part) {
-    const size_t slash = part.rfind('/');
-    const std::string name = slash == std::string::npos ? part : part.substr(slash + 1);
-    return folder_of(part) + "_rels/" + name + ".rels";
-}
-
-// The part an internal relationship points at: absolute targets ("/xl/...") start at the package
-// root, others at the folder of the source part; "." and ".." segments are resolved and may not
-// climb out of the package.
-std::string target_part(const Link& link, const std::string& path) {
-    const std::string& target = link.target;
-    const bool absolute = !target.empty() && target[0] == '/';
-    const std::string joined = absolute ? target.substr(1) : folder_of(link.source) + target;
-    std::vector<std::string> segments;
-    size_t start = 0;
-    while (start <= joined.size()) {
-        size_t end = joined.find('/', start);
-        if (end == std::string::npos) end = joined.size();
-        const std::string seg = joined.substr(start, end - start);
-        if (seg == "..") {
-            if (segments.empty()) {
-                throw std::runtime_error("relacao aponta para fora do pacote em " + path + ": " +
-                                         target);
-            }
-            segments.pop_back();
-        } else if (!seg.empty() && seg != ".") {
-            segments.push_back(seg);
-        }
-        start = end + 1;
-    }
-    std::string part;
-    for (const std::string& seg : segments) part += (part.empty() ? "" : "/") + seg;
-    if (part.empty()) throw std::runtime_error("relacao sem alvo em " + path + ": " + target);
-    return part;
-}
+// The part an internal relationship points at.
+std::string target_part(const Link& link) { return resolve_target(link.source, link.target); }
 
 // The relationships of `source_part` ("" for the package); an absent relationships part has none.
 std::vector<Link> read_links(const ZipReader& z, const std::string& source_part) {
-    const std::string rels_part = source_part.empty() ? "_rels/.rels" : rels_part_of(source_part);
+    const std::string rels_part = rels_part_name(source_part);
     std::optional<zip_uint64_t> index = find_part(z, rels_part);
     if (!index) return {};
     XmlDoc doc = parse_xml(read_entry(z, *index), rels_part + " em " + z.path);
@@ -182,10 +144,9 @@ bool has_type(const Link& rel, std::string_view kind) {
 }
 
 // The part that the first internal relationship of the kind points at, or "".
-std::string target_of_type(const std::vector<Link>& rels, std::string_view kind,
-                           const std::string& path) {
+std::string target_of_type(const std::vector<Link>& rels, std::string_view kind) {
     for (const Link& rel : rels) {
-        if (!rel.external && has_type(rel, kind)) return target_part(rel, path);
+        if (!rel.external && has_type(rel, kind)) return target_part(rel);
     }
     return "";
 }
@@ -235,7 +196,7 @@ bool xml_boolean(const std::string& text, const std::string& what) {
 }
 
 SheetParts locate_sheet(const ZipReader& z, const std::string& sheet_name) {
-    const std::string workbook_part = target_of_type(read_links(z, ""), "officeDocument", z.path);
+    const std::string workbook_part = target_of_type(read_links(z, ""), "officeDocument");
     if (workbook_part.empty()) {
         throw std::runtime_error(z.path + " nao e uma planilha XLSX (sem documento principal)");
     }
@@ -270,15 +231,15 @@ SheetParts locate_sheet(const ZipReader& z, const std::string& sheet_name) {
         if (rel.external || !has_type(rel, "worksheet")) {
             throw std::runtime_error("a aba \"" + sheet_name + "\" nao e uma planilha de celulas");
         }
-        parts.sheet = target_part(rel, z.path);
+        parts.sheet = target_part(rel);
         break;
     }
     if (parts.sheet.empty()) {
         throw std::runtime_error("relacao " + *rel_id + " da aba \"" + sheet_name +
                                  "\" ausente em " + z.path);
     }
-    parts.strings = target_of_type(rels, "sharedStrings", z.path);
-    parts.styles = target_of_type(rels, "styles", z.path);
+    parts.strings = target_of_type(rels, "sharedStrings");
+    parts.styles = target_of_type(rels, "styles");
     return parts;
 }
 
