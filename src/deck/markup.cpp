@@ -44,23 +44,30 @@ Markup make_markup(const ColourTables& tables) {
 
 long long next_id(Markup& markup) { return ++markup.shape_id_counter; }
 
+void append_roundrect_xml(std::string& out, Markup& markup, const std::string& name, double x_emu,
+                          double y_emu, double w_emu, double h_emu, const std::string& fill_xml,
+                          long long adj, const std::string& line_xml) {
+    const std::string sid = std::to_string(next_id(markup));
+    out.append("<p:sp ").append(P_DECL).append(" ").append(A_DECL);
+    out.append(">\n  <p:nvSpPr>\n    <p:cNvPr id=\"").append(sid);
+    out.append("\" name=\"").append(name).append(" ").append(sid).append("\"/>\n");
+    out.append("    <p:cNvSpPr/>\n    <p:nvPr/>\n  </p:nvSpPr>\n  <p:spPr>\n    <a:xfrm>\n");
+    out.append("      <a:off x=\"").append(written(x_emu)).append("\" y=\"").append(written(y_emu));
+    out.append("\"/>\n      <a:ext cx=\"").append(written(w_emu)).append("\" cy=\"");
+    out.append(written(h_emu)).append("\"/>\n    </a:xfrm>\n");
+    out.append("    <a:prstGeom prst=\"roundRect\">\n      <a:avLst>\n");
+    out.append("        <a:gd name=\"adj\" fmla=\"val ").append(std::to_string(adj));
+    out.append("\"/>\n      </a:avLst>\n    </a:prstGeom>\n");
+    out.append(fill_xml).append("\n").append(line_xml).append("\n");
+    out.append("  </p:spPr>\n  <p:txBody>\n    <a:bodyPr/>\n    <a:lstStyle/>\n    <a:p>\n");
+    out.append("      <a:endParaRPr lang=\"pt-BR\"/>\n    </a:p>\n  </p:txBody>\n</p:sp>");
+}
+
 std::string make_roundrect_xml(Markup& markup, const std::string& name, double x_emu, double y_emu,
                                double w_emu, double h_emu, const std::string& fill_xml,
                                long long adj, const std::string& line_xml) {
-    const long long sid = next_id(markup);
     std::string s;
-    s.reserve(900);
-    s += "<p:sp " + P_DECL + " " + A_DECL + ">\n  <p:nvSpPr>\n    <p:cNvPr id=\"";
-    s += std::to_string(sid) + "\" name=\"" + name + " " + std::to_string(sid) + "\"/>\n";
-    s += "    <p:cNvSpPr/>\n    <p:nvPr/>\n  </p:nvSpPr>\n  <p:spPr>\n    <a:xfrm>\n";
-    s += "      <a:off x=\"" + written(x_emu) + "\" y=\"" + written(y_emu) + "\"/>\n";
-    s += "      <a:ext cx=\"" + written(w_emu) + "\" cy=\"" + written(h_emu) + "\"/>\n";
-    s += "    </a:xfrm>\n    <a:prstGeom prst=\"roundRect\">\n      <a:avLst>\n";
-    s += "        <a:gd name=\"adj\" fmla=\"val " + std::to_string(adj) + "\"/>\n";
-    s += "      </a:avLst>\n    </a:prstGeom>\n";
-    s += fill_xml + "\n" + line_xml + "\n";
-    s += "  </p:spPr>\n  <p:txBody>\n    <a:bodyPr/>\n    <a:lstStyle/>\n    <a:p>\n";
-    s += "      <a:endParaRPr lang=\"pt-BR\"/>\n    </a:p>\n  </p:txBody>\n</p:sp>";
+    append_roundrect_xml(s, markup, name, x_emu, y_emu, w_emu, h_emu, fill_xml, adj, line_xml);
     return s;
 }
 

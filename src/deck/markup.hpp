@@ -24,7 +24,11 @@ Markup make_markup(const ColourTables& tables);
 
 long long next_id(Markup& markup);
 
-// A rounded rectangle shape; each of the four EMU values is written truncated toward zero.
+// A rounded rectangle shape, appended to `out`; each of the four EMU values is written truncated
+// toward zero.
+void append_roundrect_xml(std::string& out, Markup& markup, const std::string& name, double x_emu,
+                          double y_emu, double w_emu, double h_emu, const std::string& fill_xml,
+                          long long adj, const std::string& line_xml);
 std::string make_roundrect_xml(Markup& markup, const std::string& name, double x_emu, double y_emu,
                                double w_emu, double h_emu, const std::string& fill_xml,
                                long long adj, const std::string& line_xml);

@@ -38,7 +38,7 @@ Status status_of(const Quadrant& q, Activity a, Date p_end) {
     return status(s.start, s.end, p_end);
 }
 
-void add_rectangles(std::string& sink, Date p_end, const std::vector<Quadrant>& quads,
+void add_rectangles(std::string& out, Date p_end, const std::vector<Quadrant>& quads,
                     Markup& markup) {
     for (const Quadrant& q : quads) {
         const Status st = status_of(q, Activity::geo, p_end);
@@ -47,13 +47,12 @@ void add_rectangles(std::string& sink, Date p_end, const std::vector<Quadrant>& 
         const Emu e0 = to_emu(r.img, r.x0, r.y0);
         const Emu e1 = to_emu(r.img, r.x1, r.y1);
         const ColourKey key{Activity::geo, st};
-        sink +=
-            (make_roundrect_xml(markup, "Estaqueamento", e0.x, e0.y, e1.x - e0.x, e1.y - e0.y,
-                                markup.fill_xml.at(key), ROUND_ADJ_QUAD, markup.line_xml.at(key)));
+        append_roundrect_xml(out, markup, "Estaqueamento", e0.x, e0.y, e1.x - e0.x, e1.y - e0.y,
+                             markup.fill_xml.at(key), ROUND_ADJ_QUAD, markup.line_xml.at(key));
     }
 }
 
-void add_markers(std::string& sink, Activity act, const char* name, Date p_end,
+void add_markers(std::string& out, Activity act, const char* name, Date p_end,
                  const std::vector<Quadrant>& quads, double marker_frac, Markup& markup) {
     CornerMap corners;
     for (const Quadrant& q : quads) {
@@ -73,26 +72,32 @@ void add_markers(std::string& sink, Activity act, const char* name, Date p_end,
         const double mw = (step * marker_frac) * scale_x(p.img);
         const double mh = (step * marker_frac) * scale_y(p.img);
         const ColourKey key{act, st};
-        sink +=
-            (make_roundrect_xml(markup, name, e.x - (mw / 2), e.y - (mh / 2), mw, mh,
-                                markup.fill_xml.at(key), ROUND_ADJ_MARK, markup.line_xml.at(key)));
+        append_roundrect_xml(out, markup, name, e.x - (mw / 2), e.y - (mh / 2), mw, mh,
+                             markup.fill_xml.at(key), ROUND_ADJ_MARK, markup.line_xml.at(key));
     }
 }
 
 }  // namespace
 
+void append_overlay_shapes(std::string& out, Date p_end, const std::vector<Quadrant>& quads,
+                           double marker_frac, Markup& markup) {
+    add_rectangles(out, p_end, quads, markup);
+    add_markers(out, Activity::inf, "Infraestrutura", p_end, quads, marker_frac, markup);
+    add_markers(out, Activity::sup, "Superestrutura", p_end, quads, marker_frac, markup);
+}
+
 std::string overlay_shapes(Date p_end, const std::vector<Quadrant>& quads, double marker_frac,
                            Markup& markup) {
     std::string shapes;
-    add_rectangles(shapes, p_end, quads, markup);
-    add_markers(shapes, Activity::inf, "Infraestrutura", p_end, quads, marker_frac, markup);
-    add_markers(shapes, Activity::sup, "Superestrutura", p_end, quads, marker_frac, markup);
+    append_overlay_shapes(shapes, p_end, quads, marker_frac, markup);
     return shapes;
 }
 
 void add_quadrant_overlays(Presentation& prs, const Slide& slide, Date p_end,
                            const std::vector<Quadrant>& quads, double marker_frac, Markup& markup) {
-    finish_slide(prs, slide, overlay_shapes(p_end, quads, marker_frac, markup));
+    finish_slide(prs, slide, [&](std::string& out) {
+        append_overlay_shapes(out, p_end, quads, marker_frac, markup);
+    });
 }
 
 }  // namespace quinzenas

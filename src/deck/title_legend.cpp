@@ -1,7 +1,6 @@
 #include "deck/title_legend.hpp"
 
 #include <charconv>
-#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 
@@ -47,7 +46,8 @@ std::optional<long long> vertical_position(xmlNode* shape) {
 
 const ColourKey* legend_key(long long y) {
     for (const LegendEntry& e : LEGEND_Y_TO_KEY) {
-        if (std::llabs(y - e.y) < LEGEND_TOLERANCE) return &e.key;
+        // Compared without subtracting, which could overflow for a y near the limits.
+        if (y > e.y - LEGEND_TOLERANCE && y < e.y + LEGEND_TOLERANCE) return &e.key;
     }
     return nullptr;
 }

@@ -72,10 +72,11 @@ Presentation open_presentation(const std::string& path) {
         const std::string prefix = "ppt/slides/slide";
         long long n = 0;
         const char* end = name.data() + name.size() - 4;
+        // A slide numbered too high to count on is passed over; new names are checked against it.
         if (name.size() > prefix.size() + 4 && name.compare(0, prefix.size(), prefix) == 0 &&
             name.compare(name.size() - 4, 4, ".xml") == 0 &&
             std::from_chars(name.data() + prefix.size(), end, n).ptr == end &&
-            n >= prs.next_slide_number) {
+            n >= prs.next_slide_number && n < INT32_MAX) {
             prs.next_slide_number = n + 1;
         }
     }
@@ -136,11 +137,12 @@ void move_slide_to_end(Presentation& prs, std::size_t index) {
     xmlAddChild(prs.sld_id_lst, entries[index]);
 }
 
-void finish_slide(Presentation& prs, const Slide& slide, const std::string& shapes_markup) {
+void finish_slide(Presentation& prs, const Slide& slide,
+                  const std::function<void(std::string&)>& write_shapes) {
     xmlNode* tree = shape_tree(slide);
     xmlNode* last = xmlLastElementChild(tree);
     xmlNode* before = is(last, NS_P, "extLst") ? last : nullptr;
-    finish_part(prs.pkg, slide.part, serialize_with_markup(slide.doc, tree, before, shapes_markup));
+    finish_part(prs.pkg, slide.part, serialize_with_markup(slide.doc, tree, before, write_shapes));
 }
 
 void save_presentation(Presentation& prs, const std::string& out_path) {

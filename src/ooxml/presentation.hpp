@@ -49,10 +49,11 @@ Slide add_slide(Presentation& prs, const std::string& layout_part);
 // Moves the entry at `index` of the slide id list to the end, with its id and r:id.
 void move_slide_to_end(Presentation& prs, std::size_t index);
 
-// Serializes the slide once, with `shapes_markup` (shape elements that declare their own
-// namespaces) as the last shapes of its shape tree, before a trailing p:extLst where the schema
-// puts them. The slide can no longer be edited afterwards.
-void finish_slide(Presentation& prs, const Slide& slide, const std::string& shapes_markup);
+// Serializes the slide once, with the markup that `write_shapes` appends (shape elements that
+// declare their own namespaces) as the last shapes of its shape tree, before a trailing p:extLst
+// where the schema puts them. The slide can no longer be edited afterwards.
+void finish_slide(Presentation& prs, const Slide& slide,
+                  const std::function<void(std::string&)>& write_shapes);
 
 void save_presentation(Presentation& prs, const std::string& out_path);
 

@@ -71,7 +71,7 @@ std::string serialize(xmlDoc* doc) {
 }
 
 std::string serialize_with_markup(xmlDoc* doc, xmlNode* parent, xmlNode* before,
-                                  const std::string& markup) {
+                                  const std::function<void(std::string&)>& write_markup) {
     static const std::string MARK = "quinzenas:marcacao-inserida:5f1c9e7a";
     XmlNode mark_node(xmlNewDocComment(doc, BAD_CAST MARK.c_str()));
     xmlNode* mark = before ? xmlAddPrevSibling(before, mark_node.release())
@@ -88,9 +88,9 @@ std::string serialize_with_markup(xmlDoc* doc, xmlNode* parent, xmlNode* before,
     if (at == std::string::npos || text.find(written_mark, at + 1) != std::string::npos) {
         throw std::runtime_error("marca de insercao ambigua no documento");
     }
-    std::string out;
-    out.reserve(text.size() - written_mark.size() + markup.size());
-    out.append(text.substr(0, at)).append(markup).append(text.substr(at + written_mark.size()));
+    std::string out(text.substr(0, at));
+    write_markup(out);
+    out.append(text.substr(at + written_mark.size()));
     return out;
 }
 

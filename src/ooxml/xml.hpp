@@ -1,6 +1,7 @@
 #pragma once
 #include <libxml/tree.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,11 +52,11 @@ void set_attr(xmlNode* node, const char* name, const std::string& value);
 // element owned by `doc`, not yet linked into the tree.
 XmlNode parse_fragment_into(xmlDoc* doc, const std::string& text);
 
-// The document serialized with `markup` (elements that declare their own namespaces) spliced in
-// as the last children of `parent`, or right before its child `before`. The tree is unchanged;
-// this spares parsing markup that is only written out.
+// The document serialized with the markup that `write_markup` appends (elements that declare
+// their own namespaces) spliced in as the last children of `parent`, or right before its child
+// `before`. The tree is unchanged; this spares parsing markup that is only written out.
 std::string serialize_with_markup(xmlDoc* doc, xmlNode* parent, xmlNode* before,
-                                  const std::string& markup);
+                                  const std::function<void(std::string&)>& write_markup);
 
 // Links `child` as the last child of `parent` / right before `sibling`, dropping namespace
 // declarations that the new place already has in scope.

@@ -21,10 +21,11 @@ TEST(Presentation, FinishedSlideGetsItsShapesBeforeATrailingExtensionList) {
     Presentation prs = open_presentation(test::fixture("modelo_rico.pptx").string());
     const Slide slide = slide_at(prs, 1);
     const std::size_t own = shapes(shape_tree(slide)).size();
-    finish_slide(prs, slide,
-                 "<p:sp xmlns:p=\"" + std::string(NS_P) +
-                     "\"><p:nvSpPr><p:cNvPr id=\"9001\" name=\"Nova 9001\"/><p:cNvSpPr/><p:nvPr/>"
-                     "</p:nvSpPr><p:spPr/></p:sp>");
+    finish_slide(prs, slide, [](std::string& out) {
+        out += "<p:sp xmlns:p=\"" + std::string(NS_P) +
+               "\"><p:nvSpPr><p:cNvPr id=\"9001\" name=\"Nova 9001\"/><p:cNvSpPr/><p:nvPr/>"
+               "</p:nvSpPr><p:spPr/></p:sp>";
+    });
     EXPECT_THROW(edit_part(prs.pkg, slide.part), std::runtime_error);
     const fs::path out = tmp.dir / "saida.pptx";
     save_presentation(prs, out.string());
