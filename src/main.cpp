@@ -6,6 +6,7 @@
 #include "driver/stop.hpp"
 
 int main() {
+    quinzenas::prepare_process();
     int status = 0;
     try {
         quinzenas::run();

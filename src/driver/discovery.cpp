@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "driver/platform.hpp"
 #include "driver/stop.hpp"
 
 namespace quinzenas {
@@ -21,10 +22,10 @@ bool ends_with(const std::string& s, const std::string& suffix) {
 
 std::vector<std::string> entry_names(const std::string& folder) {
     std::error_code ec;
-    std::filesystem::directory_iterator it(std::filesystem::path(folder), ec);
+    std::filesystem::directory_iterator it(path_from_utf8(folder), ec);
     std::vector<std::string> names;
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        names.push_back(it->path().filename().string());
+        names.push_back(utf8_of(it->path().filename()));
     }
     if (ec) {
         throw std::runtime_error("nao foi possivel listar a pasta " + folder + ": " +
@@ -65,7 +66,7 @@ std::string find_one(const std::vector<std::string>& patterns, const std::string
         for (const std::string& name : names) {
             if (!matches_pattern(pattern, name) || starts_with(name, "~$")) continue;
             if (exclude_suffix && ends_with(name, *exclude_suffix)) continue;
-            candidates.push_back(folder + "/" + name);
+            candidates.push_back(join_path(folder, name));
         }
     }
     std::sort(candidates.begin(), candidates.end());

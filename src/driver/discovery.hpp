@@ -9,7 +9,8 @@ namespace quinzenas {
 // A name beginning with "." never matches.
 bool matches_pattern(const std::string& pattern, const std::string& name);
 
-// The single entry of `folder` that one of `patterns` matches, as "folder/name".
+// The single entry of `folder` that one of `patterns` matches, as "folder/name" (on Windows
+// "folder\name").
 // Throws a Stop when there is none or more than one.
 std::string find_one(const std::vector<std::string>& patterns, const std::string& folder,
                      const std::string& label, const std::optional<std::string>& exclude_suffix);

@@ -1,10 +1,143 @@
 #include "driver/platform.hpp"
 
-#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <streambuf>
+#endif
+
 namespace quinzenas {
+
+#ifdef _WIN32
+
+namespace {
+
+// Length of the longest prefix of `s` that does not end inside a UTF-8 sequence.
+std::size_t complete_utf8_prefix(const std::string& s) {
+    std::size_t n = s.size();
+    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+        const auto c = static_cast<unsigned char>(s[n - back]);
+        if ((c & 0xC0) != 0x80) {  // the last sequence starts here
+            const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            return len > back ? n - back : n;
+        }
+    }
+    return n;
+}
+
+// The text of one of the standard streams going to a console, written as UTF-16 with
+// WriteConsoleW, so that it shows whatever the console's code page. Restores the stream's own
+// buffer when destroyed.
+struct ConsoleBuf : std::streambuf {
+    HANDLE console;
+    std::ostream& stream;
+    std::streambuf* previous;
+    std::string pending;
+
+    ConsoleBuf(HANDLE h, std::ostream& s) : console(h), stream(s), previous(s.rdbuf(this)) {}
+    ~ConsoleBuf() override {
+        write_out();
+        stream.rdbuf(previous);
+    }
+    ConsoleBuf(const ConsoleBuf&) = delete;
+    ConsoleBuf& operator=(const ConsoleBuf&) = delete;
+
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            pending.push_back(traits_type::to_char_type(c));
+            if (pending.size() >= 4096) write_out();
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        pending.append(s, static_cast<std::size_t>(n));
+        if (pending.size() >= 4096) write_out();
+        return n;
+    }
+    int sync() override { return write_out() ? 0 : -1; }
+
+    // Writes every whole UTF-8 sequence held; a sequence cut at the end waits for its rest.
+    bool write_out() {
+        const std::size_t n = complete_utf8_prefix(pending);
+        if (n == 0) return true;
+        const int wide_len = MultiByteToWideChar(CP_UTF8, 0, pending.data(), static_cast<int>(n),
+                                                 nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(wide_len), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, pending.data(), static_cast<int>(n), wide.data(),
+                            wide_len);
+        pending.erase(0, n);
+        const wchar_t* at = wide.data();
+        DWORD left = static_cast<DWORD>(wide.size());
+        while (left > 0) {
+            DWORD written = 0;
+            if (!WriteConsoleW(console, at, left, &written, nullptr) || written == 0) return false;
+            at += written;
+            left -= written;
+        }
+        return true;
+    }
+};
+
+bool is_console(HANDLE h) {
+    DWORD mode = 0;
+    return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
+}
+
+}  // namespace
+
+void prepare_process() {
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    // Line ends and text pass as they are, as on Linux.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (is_console(out)) static ConsoleBuf out_buf(out, std::cout);
+    if (is_console(err)) static ConsoleBuf err_buf(err, std::cerr);
+}
+
+std::string base_dir() {
+    std::wstring exe(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+        if (n == 0) {
+            throw std::runtime_error(
+                "nao foi possivel determinar o caminho do executavel: erro do Windows " +
+                std::to_string(GetLastError()));
+        }
+        if (n < exe.size()) {
+            exe.resize(n);
+            break;
+        }
+        exe.resize(exe.size() * 2);  // cut short: try a larger buffer
+    }
+    return utf8_of(std::filesystem::path(exe).parent_path());
+}
+
+std::filesystem::path path_from_utf8(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string utf8_of(const std::filesystem::path& path) {
+    const std::u8string s = path.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+std::string join_path(const std::string& folder, const std::string& name) {
+    const bool ends_with_separator =
+        !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+    return folder + (ends_with_separator ? "" : "\\") + name;
+}
+
+#else
+
+void prepare_process() {}
 
 std::string base_dir() {
     std::error_code ec;
@@ -15,6 +148,18 @@ std::string base_dir() {
     }
     return exe.parent_path().string();
 }
+
+std::filesystem::path path_from_utf8(const std::string& text) {
+    return std::filesystem::path(text);
+}
+
+std::string utf8_of(const std::filesystem::path& path) { return path.string(); }
+
+std::string join_path(const std::string& folder, const std::string& name) {
+    return folder + "/" + name;
+}
+
+#endif
 
 void pause_on_exit() {
     std::cout << "\nPressione ENTER para sair..." << std::flush;

@@ -16,13 +16,12 @@ namespace quinzenas {
 namespace {
 
 std::string file_name(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
+    return utf8_of(path_from_utf8(path).filename());
 }
 
 // The template's name less its last extension, with "_ATUALIZADO.pptx", in the working folder.
 std::string output_path(const std::string& folder, const std::string& template_path) {
-    return folder + "/" + std::filesystem::path(template_path).stem().string() +
-           "_ATUALIZADO.pptx";
+    return join_path(folder, utf8_of(path_from_utf8(template_path).stem()) + "_ATUALIZADO.pptx");
 }
 
 std::string describe(const Period& p) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "driver/platform.hpp"
 #include "driver/stop.hpp"
 #include "schedule/geometry.hpp"
 
@@ -16,6 +17,9 @@ namespace quinzenas {
 namespace {
 
 using nlohmann::json;
+
+// Deepest nesting of arrays and objects a colours file may have.
+constexpr int MAX_JSON_DEPTH = 512;
 
 // Parses without building anything, to keep the parser's report of why a text is not JSON.
 struct ParseErrorReport : nlohmann::json_sax<json> {
@@ -239,7 +243,7 @@ bool marker_fits(double frac) {
 }  // namespace
 
 nlohmann::json load_colours(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path_from_utf8(path), std::ios::binary);
     if (!in) throw std::runtime_error("nao foi possivel abrir o arquivo de cores: " + path);
     std::string text;
     char buf[65536];
@@ -252,7 +256,16 @@ nlohmann::json load_colours(const std::string& path) {
         throw std::runtime_error(
             "o arquivo de cores comeca com uma marca de ordem de bytes (BOM): " + path);
     }
-    json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    // Writing a value out, as the messages about wrong values do, recurses once per level of
+    // nesting: a file nested deeper than any written by hand is refused before it is written out.
+    const json::parser_callback_t within_depth = [&](int depth, json::parse_event_t, json&) {
+        if (depth > MAX_JSON_DEPTH) {
+            throw std::runtime_error("o arquivo de cores tem mais de " +
+                                     std::to_string(MAX_JSON_DEPTH) + " niveis aninhados: " + path);
+        }
+        return true;
+    };
+    json doc = json::parse(text, within_depth, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         ParseErrorReport report;
         json::sax_parse(text, &report);

@@ -71,7 +71,8 @@ TEST(DeckRun, ExampleGivesOneTitledSlidePerFortnightAndSharesThePictures) {
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.err, "");
     const std::string out_path = w.path("modelo_ATUALIZADO.pptx").string();
-    EXPECT_NE(r.out.find("  modelo : modelo.pptx\n\nOK! Gerado: " + out_path + "\nTotal de slides: "),
+    EXPECT_NE(r.out.find("  modelo : modelo.pptx\n\nOK! Gerado: " + shown_path(out_path) +
+                         "\nTotal de slides: "),
               std::string::npos)
         << r.out;
     EXPECT_TRUE(r.out.ends_with("\n\nPressione ENTER para sair...")) << r.out;
@@ -188,6 +189,9 @@ TEST(DeckRun, FailedSavesLeaveTheEarlierOutputAndNoTemporaryFile) {
         EXPECT_NE(r.out.find("ERRO INESPERADO:\n"), std::string::npos);
         EXPECT_TRUE(fs::is_directory(w.path("modelo_ATUALIZADO.pptx")));
         EXPECT_EQ(w.files().size(), 4u);
+    }
+    if (under_wine()) {
+        GTEST_SKIP() << "under Wine a file-size limit would bind Wine and its server as well";
     }
     {
         Workdir w;  // the file-size limit cuts the write short

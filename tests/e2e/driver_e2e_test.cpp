@@ -11,7 +11,7 @@ const std::string PROMPT = "\nPressione ENTER para sair...";
 TEST(DriverRun, NoInputsStopsAtTheColoursFile) {
     Workdir w;
     RunResult r = run_program(w);
-    const std::string folder = w.dir.string();
+    const std::string folder = shown_path(w.dir);
     EXPECT_EQ(r.out, "Pasta de trabalho: " + folder +
                          "\nERRO: nenhum arquivo .json (cores) encontrado na pasta:\n  " + folder +
                          "\nColoque um arquivo .json (cores) nessa pasta e execute novamente.\n" +
@@ -22,16 +22,16 @@ TEST(DriverRun, NoInputsStopsAtTheColoursFile) {
 }
 
 TEST(DriverRun, TwoColoursFilesAreListedAndNothingIsWritten) {
-    Workdir w("obra [v2] *?");
+    Workdir w(under_wine() ? "obra [v2]" : "obra [v2] *?");  // Windows names hold no "*" or "?"
     w.write("cores.json", "{}");
     w.write("backup.json", "{}");
     w.write("plan.xlsx", "");
     RunResult r = run_program(w);
-    const std::string f = w.dir.string();
-    EXPECT_EQ(r.out, "Pasta de trabalho: " + f +
-                         "\nERRO: mais de um arquivo .json (cores) encontrado na pasta:\n  " + f +
-                         "/backup.json\n  " + f +
-                         "/cores.json\nDeixe apenas UM arquivo .json (cores) na pasta e execute "
+    EXPECT_EQ(r.out, "Pasta de trabalho: " + shown_path(w.dir) +
+                         "\nERRO: mais de um arquivo .json (cores) encontrado na pasta:\n  " +
+                         shown_path(w.path("backup.json")) + "\n  " +
+                         shown_path(w.path("cores.json")) +
+                         "\nDeixe apenas UM arquivo .json (cores) na pasta e execute "
                          "novamente.\n" +
                          PROMPT);
     EXPECT_EQ(r.status, 1);
@@ -56,7 +56,7 @@ TEST(DriverRun, NonJsonColoursFileTakesTheUnexpectedPathAfterTheNames) {
     w.write("modelo.pptx", "");
     w.write("modelo_ATUALIZADO.pptx", "earlier output");
     RunResult r = run_program(w);
-    EXPECT_EQ(r.out, "Pasta de trabalho: " + w.dir.string() +
+    EXPECT_EQ(r.out, "Pasta de trabalho: " + shown_path(w.dir) +
                          "\n  cores  : cores.json\n  xlsx   : plan.xlsx\n  modelo : modelo.pptx\n"
                          "ERRO INESPERADO:\n" +
                          PROMPT);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -15,12 +16,74 @@ namespace quinzenas::test {
 
 namespace fs = std::filesystem;
 
-Workdir::Workdir(const std::string& name) {
+namespace {
+
+std::string env_or(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
+std::string wine_exe() { return env_or("QUINZENAS_WINE_EXE", ""); }
+
+std::string wine_loader() { return env_or("QUINZENAS_WINE", "/usr/lib/wine/wine64"); }
+
+std::string wine_prefix() {
+    return env_or("WINEPREFIX",
+                  (fs::absolute(wine_exe()).parent_path() / "wine-prefix").string());
+}
+
+// In a child: becomes Wine running `args` (loader first), with Wine's variables set.
+void exec_under_wine(const std::vector<std::string>& args) {
+    ::setenv("WINEPREFIX", wine_prefix().c_str(), 1);
+    ::setenv("WINEDEBUG", "-all", 1);
+    ::setenv("LANG", "C.UTF-8", 1);  // Unix file names are UTF-8
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+}
+
+// Wine sets up a new prefix on its first start and says so on standard error: do that once,
+// before the first run, so that no run's output carries it.
+void ensure_wine_prefix() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    if (fs::exists(fs::path(wine_prefix()) / "system.reg")) return;
+    pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);  // no .NET or HTML engine
+        exec_under_wine({wine_loader(), "wineboot", "--init"});
+        ::_exit(127);
+    }
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+}
+
+}  // namespace
+
+bool under_wine() { return !wine_exe().empty(); }
+
+std::string shown_path(const fs::path& p) {
+    if (!under_wine()) return p.string();
+    std::string s = "Z:" + p.string();
+    std::replace(s.begin(), s.end(), '/', '\\');
+    return s;
+}
+
+Workdir::Workdir(const std::string& name, Program which) {
     std::string tmpl = (fs::temp_directory_path() / "quinzenas-e2e-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     dir = fs::path(tmpl) / name;
     fs::create_directories(dir);
-    fs::copy_file(QUINZENAS_EXE, dir / "quinzenas");
+    const bool wine = which == Program::under_test && under_wine();
+    program = dir / (wine ? "quinzenas.exe" : "quinzenas");
+    fs::copy_file(wine ? fs::path(wine_exe()) : fs::path(QUINZENAS_EXE), program);
 }
 
 Workdir::~Workdir() {
@@ -40,7 +103,7 @@ void Workdir::copy_in(const fs::path& source, const std::string& name) const {
 std::vector<std::string> Workdir::files() const {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) {
-        if (e.path().filename() != "quinzenas") names.push_back(e.path().filename().string());
+        if (e.path() != program) names.push_back(e.path().filename().string());
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -49,7 +112,9 @@ std::vector<std::string> Workdir::files() const {
 RunResult run_program(const Workdir& w, const std::function<void()>& in_child) {
     const fs::path out_file = w.dir.parent_path() / "stdout.txt";
     const fs::path err_file = w.dir.parent_path() / "stderr.txt";
-    const std::string exe = (w.dir / "quinzenas").string();
+    const std::string exe = w.program.string();
+    const bool wine = w.program.extension() == ".exe";
+    if (wine) ensure_wine_prefix();
     pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -61,6 +126,7 @@ RunResult run_program(const Workdir& w, const std::function<void()>& in_child) {
         ::dup2(out, 1);
         ::dup2(err, 2);
         if (in_child) in_child();
+        if (wine) exec_under_wine({wine_loader(), exe});
         ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }

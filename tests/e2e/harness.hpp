@@ -6,10 +6,26 @@
 
 namespace quinzenas::test {
 
+// The run-level tests start the Linux build of the program or, when the environment variable
+// QUINZENAS_WINE_EXE names a Windows build (quinzenas.exe), that program under Wine (the loader
+// in QUINZENAS_WINE, by default Debian's wine64; the prefix in WINEPREFIX, by default
+// wine-prefix beside the .exe, created on first use).
+bool under_wine();
+
+// A path of this machine as the program under test prints it: as it is on Linux; under Wine, as
+// the same path on drive Z: with backslashes ("/tmp/x/obra" becomes "Z:\tmp\x\obra").
+std::string shown_path(const std::filesystem::path& p);
+
+enum class Program {
+    under_test,   // the Windows build under Wine, or else the Linux build
+    linux_build,  // the Linux build in any case
+};
+
 // A fresh temporary folder holding a copy of the built program; removed with the object.
 struct Workdir {
     std::filesystem::path dir;
-    explicit Workdir(const std::string& name = "obra");
+    std::filesystem::path program;  // the copy of the program inside `dir`
+    explicit Workdir(const std::string& name = "obra", Program which = Program::under_test);
     ~Workdir();
     Workdir(const Workdir&) = delete;
     Workdir& operator=(const Workdir&) = delete;
@@ -28,7 +44,8 @@ struct RunResult {
 };
 
 // Runs the copied program from another current directory with standard input at its end.
-// `in_child` runs in the child just before the program starts (limits, signals).
+// `in_child` runs in the child just before the program starts (limits, signals; under Wine it
+// applies to Wine as well).
 RunResult run_program(const Workdir& w, const std::function<void()>& in_child = {});
 
 std::string read_file(const std::filesystem::path& p);

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds build-windows/quinzenas.exe for 64-bit Windows with Debian's mingw-w64 cross compiler:
+# one self-contained executable (libxml2, libzip, zlib and the C/C++ runtimes linked statically;
+# it needs only DLLs that every Windows has). Installs what it needs with apt-get; the libraries
+# are built once into build-windows/deps by scripts/windows/build-deps.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(g++-mingw-w64-x86-64 libz-mingw-w64-dev cmake make pkgconf nlohmann-json3-dev dpkg-dev
+  xz-utils autoconf automake libtool)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+fi
+
+bash scripts/windows/build-deps.sh
+
+out=$(pwd)/build-windows
+# Optimised as the Linux build is (-O2), without debugging symbols (-s).
+cmake -S . -B "$out/app" -DCMAKE_TOOLCHAIN_FILE="$(pwd)/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s -DQUINZENAS_TESTS=OFF -DQUINZENAS_WERROR=ON \
+  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$out" >/dev/null
+cmake --build "$out/app" -j "$(nproc)" --target quinzenas
+
+# Only system DLLs may remain.
+dlls=$(x86_64-w64-mingw32-objdump -p "$out/quinzenas.exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+for dll in $dlls; do
+  case "${dll,,}" in
+    kernel32.dll | msvcrt.dll | advapi32.dll | ws2_32.dll | user32.dll) ;;
+    *)
+      echo "quinzenas.exe depende de $dll, que nao vem com o Windows" >&2
+      exit 1
+      ;;
+  esac
+done
+echo "Gerado: $out/quinzenas.exe (DLLs: $(echo $dlls))"

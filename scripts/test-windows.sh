@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the Windows program (scripts/build-windows.sh) and runs the run-level tests against it
+# under Wine: the Linux test binary (built in build-win-linux, or in the folder that
+# QUINZENAS_LINUX_BUILD names, such as the build/ of scripts/test.sh) starts
+# build-windows/quinzenas.exe with wine64 in a Wine prefix kept in build-windows/wine-prefix.
+# Installs what it needs with apt-get; quick when everything is there and built.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/install-deps.sh build
+packages=(libgtest-dev wine64)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+fi
+
+bash scripts/build-windows.sh
+
+linux_build=${QUINZENAS_LINUX_BUILD:-build-win-linux}
+cmake -S . -B "$linux_build" -DQUINZENAS_WERROR=ON >/dev/null
+cmake --build "$linux_build" -j "$(nproc)" --target quinzenas_tests
+
+export QUINZENAS_WINE_EXE=$root/build-windows/quinzenas.exe
+export QUINZENAS_WINE=/usr/lib/wine/wine64
+export WINEPREFIX=$root/build-windows/wine-prefix
+export WINEDEBUG=-all
+# The prefix is made once; Wine's .NET and HTML engines are not wanted (nor downloaded).
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  WINEDLLOVERRIDES="mscoree,mshtml=" "$QUINZENAS_WINE" wineboot --init >/dev/null 2>&1
+fi
+# Wine's server would linger after the last run: end it with the tests.
+trap '/usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true' EXIT
+
+"$linux_build"/quinzenas_tests \
+  --gtest_filter='DriverRun.*:DeckRun.*:HostileInputs.*:PlatformRun.*:WindowsBuild.*'
