@@ -85,7 +85,8 @@ TEST(Presentation, SavedCopyKeepsUnchangedPartsByteForByte) {
         EXPECT_EQ(sa.comp_size, sb.comp_size) << name;  // copied, not compressed again
         EXPECT_EQ(read_entry(a, name), read_entry(b, name)) << name;
     }
-    std::vector<xmlNode*> moved = slide_id_entries(open_presentation(out.string()));
+    const Presentation saved = open_presentation(out.string());
+    std::vector<xmlNode*> moved = slide_id_entries(saved);
     EXPECT_EQ(attr(moved.back(), "id"), "256");
 }
 
