@@ -1,5 +1,6 @@
 #include "deck/overlays.hpp"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -38,22 +39,33 @@ Status status_of(const Quadrant& q, Activity a, Date p_end) {
     return status(s.start, s.end, p_end);
 }
 
-void add_rectangles(std::string& out, Date p_end, const std::vector<Quadrant>& quads,
-                    Markup& markup) {
+// One overlay to draw: where, in which colours, with which corner rounding.
+struct Overlay {
+    const char* name;
+    double x, y, w, h;
+    ColourKey key;
+    long long adj;
+};
+
+void plan_rectangles(std::vector<Overlay>& out, Date p_end, const std::vector<Quadrant>& quads) {
     for (const Quadrant& q : quads) {
         const Status st = status_of(q, Activity::geo, p_end);
         if (st == Status::none) continue;
         const PixelRect r = quad_pixel_rect(q.c1, q.c2, q.r1, q.r2);
         const Emu e0 = to_emu(r.img, r.x0, r.y0);
         const Emu e1 = to_emu(r.img, r.x1, r.y1);
-        const ColourKey key{Activity::geo, st};
-        append_roundrect_xml(out, markup, "Estaqueamento", e0.x, e0.y, e1.x - e0.x, e1.y - e0.y,
-                             markup.fill_xml.at(key), ROUND_ADJ_QUAD, markup.line_xml.at(key));
+        out.push_back({"Estaqueamento",
+                       e0.x,
+                       e0.y,
+                       e1.x - e0.x,
+                       e1.y - e0.y,
+                       {Activity::geo, st},
+                       ROUND_ADJ_QUAD});
     }
 }
 
-void add_markers(std::string& out, Activity act, const char* name, Date p_end,
-                 const std::vector<Quadrant>& quads, double marker_frac, Markup& markup) {
+void plan_markers(std::vector<Overlay>& out, Activity act, const char* name, Date p_end,
+                  const std::vector<Quadrant>& quads, double marker_frac) {
     CornerMap corners;
     for (const Quadrant& q : quads) {
         const Status st = status_of(q, act, p_end);
@@ -71,19 +83,30 @@ void add_markers(std::string& out, Activity act, const char* name, Date p_end,
         const double step = col_step_px(p.img);
         const double mw = (step * marker_frac) * scale_x(p.img);
         const double mh = (step * marker_frac) * scale_y(p.img);
-        const ColourKey key{act, st};
-        append_roundrect_xml(out, markup, name, e.x - (mw / 2), e.y - (mh / 2), mw, mh,
-                             markup.fill_xml.at(key), ROUND_ADJ_MARK, markup.line_xml.at(key));
+        out.push_back({name, e.x - (mw / 2), e.y - (mh / 2), mw, mh, {act, st}, ROUND_ADJ_MARK});
     }
 }
+
+// Room for one shape's markup beyond its fill and outline, so that a slide's bytes grow once.
+constexpr std::size_t SHAPE_MARKUP_BYTES = 900;
 
 }  // namespace
 
 void append_overlay_shapes(std::string& out, Date p_end, const std::vector<Quadrant>& quads,
                            double marker_frac, Markup& markup) {
-    add_rectangles(out, p_end, quads, markup);
-    add_markers(out, Activity::inf, "Infraestrutura", p_end, quads, marker_frac, markup);
-    add_markers(out, Activity::sup, "Superestrutura", p_end, quads, marker_frac, markup);
+    std::vector<Overlay> overlays;
+    plan_rectangles(overlays, p_end, quads);
+    plan_markers(overlays, Activity::inf, "Infraestrutura", p_end, quads, marker_frac);
+    plan_markers(overlays, Activity::sup, "Superestrutura", p_end, quads, marker_frac);
+    std::size_t fragments = 0;
+    for (const auto& [key, fill] : markup.fill_xml) {
+        fragments = std::max(fragments, fill.size() + markup.line_xml.at(key).size());
+    }
+    out.reserve(out.size() + overlays.size() * (SHAPE_MARKUP_BYTES + fragments));
+    for (const Overlay& o : overlays) {
+        append_roundrect_xml(out, markup, o.name, o.x, o.y, o.w, o.h, markup.fill_xml.at(o.key),
+                             o.adj, markup.line_xml.at(o.key));
+    }
 }
 
 std::string overlay_shapes(Date p_end, const std::vector<Quadrant>& quads, double marker_frac,
