@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -204,6 +205,26 @@ TEST(DeckRun, FailedSavesLeaveTheEarlierOutputAndNoTemporaryFile) {
         });
         EXPECT_EQ(r.status, 1) << r.out;
         EXPECT_NE(r.out.find("ERRO INESPERADO:\n"), std::string::npos);
+        EXPECT_EQ(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
+        EXPECT_EQ(w.files().size(), 4u);
+    }
+    {
+        Workdir w;  // the folder cannot be written by the user who runs the program
+        put_example(w);
+        w.write("modelo_ATUALIZADO.pptx", "earlier");
+        const fs::perms read_only = fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec;
+        fs::permissions(w.dir.parent_path(), read_only | fs::perms::owner_write);
+        fs::permissions(w.dir, read_only);
+        // Root writes anywhere: the program then runs as the unprivileged user "nobody".
+        RunResult r = run_program(w, [] {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
+        });
+        fs::permissions(w.dir, fs::perms::owner_all, fs::perm_options::add);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find("ERRO INESPERADO:\n"), std::string::npos);
+        EXPECT_NE(r.err.find("arquivo temporario"), std::string::npos) << r.err;
         EXPECT_EQ(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
         EXPECT_EQ(w.files().size(), 4u);
     }
