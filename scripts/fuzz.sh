@@ -24,18 +24,8 @@ case "${1:-}" in
 esac
 [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || { echo "segundos invalidos: $seconds" >&2; exit 2; }
 
-# clang and its sanitizer and libFuzzer runtimes, then what the build itself needs.
-missing=()
-for p in clang-14 libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
-bash scripts/install-deps.sh build
+# clang-14 with its sanitizer and libFuzzer runtimes (libclang-rt-14-dev), and what the build needs.
+bash scripts/install-deps.sh fuzz
 
 build=build-fuzz
 targets=(colours workbook deck)

@@ -32,6 +32,11 @@ void refuse_doctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
 // libxml2's private flag of xmlDOMWrapReconcileNamespaces that drops redundant declarations.
 constexpr int RECONCILE_REMOVE_REDUNDANT = 1;
 
+// A tree costs tens of times the bytes of its markup; the parts we read whole (slides, layouts,
+// relationships, workbook and styles) are kilobytes, so a part far beyond that is refused before
+// it could take gigabytes.
+constexpr size_t MAX_TREE_XML_BYTES = 16u << 20;
+
 constexpr int PARSE_OPTIONS = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 void reconcile(xmlNode* node) {
@@ -46,8 +51,8 @@ XmlDoc parse_xml(std::string_view bytes, const std::string& what) {
     if (!ctxt) throw std::runtime_error("sem memoria para ler " + what);
     ctxt->sax->internalSubset = refuse_doctype;
     ctxt->sax->externalSubset = refuse_doctype;
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
-        throw std::runtime_error("XML grande demais: " + what);
+    if (bytes.size() > MAX_TREE_XML_BYTES) {
+        throw std::runtime_error("XML grande demais para ler inteiro: " + what);
     }
     XmlDoc doc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr,
                                  nullptr, PARSE_OPTIONS));
