@@ -6,12 +6,10 @@
 #include "inputs/colours.hpp"
 #include "inputs/workbook.hpp"
 #include "ooxml/presentation.hpp"
+#include "dates.hpp"
 
 namespace quinzenas::test {
 
-inline Date ymd(int y, unsigned m, unsigned d) {
-    return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
-}
 
 // Colour tables whose fill colour tells the colour key apart: "<act><st>0000" hexadecimal-ish
 // values such as "110000" for (geo, andamento).

@@ -14,16 +14,15 @@
 #include <vector>
 
 #include "driver/stop.hpp"
+#include "dates.hpp"
 
 namespace quinzenas {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using test::ymd;
 
-Date ymd(int y, unsigned m, unsigned d) {
-    return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
-}
 
 // The outcome of a call: its value, a Stop's message, or "unexpected" for any other failure.
 template <class F>

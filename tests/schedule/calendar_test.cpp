@@ -1,4 +1,5 @@
 #include "schedule/calendar.hpp"
+#include "dates.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,8 @@
 namespace quinzenas {
 namespace {
 
-Date ymd(int y, unsigned m, unsigned d) {
-    return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
-}
+using test::ymd;
+
 
 // A quadrant whose only date is a geo end: ends count for the latest date like starts.
 Quadrant ending_on(const CellValue& end) {
