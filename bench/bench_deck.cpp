@@ -1,39 +1,59 @@
-// Writes a large deck from the example template: about 600 quadrants over 100 fortnights.
-// Usage: bench_deck <template.pptx> <output.pptx>
-// Prints the time of the assembly (open, copies, overlays, save) in milliseconds.
+// Writes a large deck from the example template.
+// Usage: bench_deck <template.pptx> <output.pptx> <quadrants> <fortnights>
+// Prints the deck's counts, the wall time of the assembly (open, legend, copies, titles,
+// overlays, save) in milliseconds and the process's peak memory in KB.
+#include <sys/resource.h>
+
 #include <chrono>
 #include <iostream>
+#include <string>
 
 #include "deck/assembly.hpp"
 #include "schedule/calendar.hpp"
 
 using namespace quinzenas;
 
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: bench_deck <template.pptx> <output.pptx>\n";
-        return 2;
-    }
-    const Date start{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{14}};
+namespace {
+
+// `count` quadrants over every quadrant of both pictures (again and again), their activities
+// spread so that the works last exactly `fortnights` fortnights of 14 days from `start`.
+std::vector<Quadrant> make_quadrants(std::size_t count, long long fortnights, Date start) {
     const char* ROWS[] = {"D", "C", "B1", "B", "A1", "A"};
+    const long long span = fortnights * 14;
     std::vector<Quadrant> quads;
-    // Every quadrant of both pictures, each activity starting and ending at its own time.
-    for (int pass = 0; pass < 3; ++pass) {
-        for (long long c = 1; c < 48; ++c) {
+    while (quads.size() < count) {
+        for (long long c = 1; c < 48 && quads.size() < count; ++c) {
             if (c == 25) continue;  // 25-26 belongs to the first picture; 26-27 to the second
-            for (int r = 0; r < 5; ++r) {
+            for (int r = 0; r < 5 && quads.size() < count; ++r) {
                 const long long k = static_cast<long long>(quads.size());
-                auto day = [&](long long d) { return CellValue{add_days(start, d % 1400)}; };
-                quads.push_back(Quadrant{c, c + 1, ROWS[r], ROWS[r + 1],
-                                         {day(k * 2), day(k * 2 + 30)},
-                                         {day(k * 2 + 10), day(k * 2 + 60)},
-                                         {day(k * 2 + 20), day(k * 2 + 90)}});
+                const long long s = k * span * 6 / 10 / static_cast<long long>(count);
+                auto day = [&](long long d) { return CellValue{add_days(start, d)}; };
+                quads.push_back(Quadrant{c,
+                                         c + 1,
+                                         ROWS[r],
+                                         ROWS[r + 1],
+                                         {day(s), day(s + span / 10)},
+                                         {day(s + span / 20), day(s + span / 5)},
+                                         {day(s + span / 10), day(s + span * 2 / 5)}});
             }
         }
     }
+    quads.back().sup.end = CellValue{add_days(start, span - 1)};  // the last day of the last one
+    return quads;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::cerr << "usage: bench_deck <template.pptx> <output.pptx> <quadrants> <fortnights>\n";
+        return 2;
+    }
+    const std::size_t count = std::stoul(argv[3]);
+    const long long fortnights = std::stoll(argv[4]);
     FortnightSettings settings;
-    std::vector<Period> periods = build_periods(quads, settings);
-    if (periods.size() > 100) periods.resize(100);
+    const std::vector<Quadrant> quads = make_quadrants(count, fortnights, settings.start);
+    const std::vector<Period> periods = build_periods(quads, settings);
     ColourTables tables;
     const Activity acts[] = {Activity::geo, Activity::inf, Activity::sup};
     for (Activity a : acts) {
@@ -47,8 +67,11 @@ int main(int argc, char** argv) {
     const auto t0 = std::chrono::steady_clock::now();
     const std::size_t slides = assemble_deck(argv[1], argv[2], periods, quads, tables, markup);
     const auto t1 = std::chrono::steady_clock::now();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
     std::cout << "quadrants " << quads.size() << ", fortnights " << periods.size() << ", slides "
               << slides << ", overlay shapes " << markup.shape_id_counter - 9000 << "\n"
-              << "assembly ms "
-              << std::chrono::duration<double, std::milli>(t1 - t0).count() << "\n";
+              << "assembly ms " << std::chrono::duration<double, std::milli>(t1 - t0).count()
+              << "\n"
+              << "peak memory KB " << usage.ru_maxrss << "\n";
 }

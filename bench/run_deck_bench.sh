@@ -1,18 +1,65 @@
 #!/usr/bin/env bash
-# Times the assembly of a large deck (bench_deck) against `zip -6` over the same deck's extracted
-# content, and reports the assembly's peak memory. Needs zip, unzip and GNU time.
+# Times the assembly of large decks (bench_deck) side by side with `zip -6` over the same decks'
+# extracted content, and reports the assembly's peak memory. Needs zip, unzip and bc.
+#
+#   bash bench/run_deck_bench.sh [large|typical|long|all]...   (default: large typical)
+#
+#   large    600 quadrants over 104 fortnights
+#   typical  240 quadrants over 26 fortnights
+#   long     240 quadrants over 1,000, 2,000 and 5,000 fortnights
+#
+# BENCH_DECK names another bench_deck executable (a build of an earlier version, say) instead of
+# building this one; BENCH_KEEP names a folder to keep each written deck in (<case>.pptx).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build >/dev/null
-cmake --build build -j "$(nproc)" --target bench_deck >/dev/null
+if [ -z "${BENCH_DECK:-}" ]; then
+  cmake -S . -B build >/dev/null
+  cmake --build build -j 2 --target bench_deck >/dev/null
+  BENCH_DECK=./build/bench_deck
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-/usr/bin/time -f "peak memory: %M KB" -o "$work/time.txt" \
-  ./build/bench_deck example/modelo.pptx "$work/big.pptx"
-cat "$work/time.txt"
-mkdir "$work/x" && (cd "$work/x" && unzip -q "$work/big.pptx")
-echo "uncompressed content: $(du -sb "$work/x" | cut -f1) bytes; output: $(stat -c %s "$work/big.pptx") bytes"
-start=$(date +%s.%N)
-(cd "$work/x" && zip -q -6 -r "$work/re.zip" .)
-end=$(date +%s.%N)
-echo "zip -6 of the same content: $(echo "($end - $start) * 1000" | bc) ms"
+
+seconds() { echo "scale=3; $1 / 1000" | bc; }
+ratio() { echo "scale=2; $1 / $2" | bc; }
+mb() { echo "scale=1; $1 / 1048576" | bc; }
+
+printf '%-8s %6s %6s %8s | %9s %9s %6s | %8s %8s %6s | %9s\n' case quads fnights 'xml MB' \
+  'prog s' 'zip-6 s' ratio 'out MB' 'zip MB' ratio 'peak MB'
+one() {
+  local name=$1 quads=$2 fortnights=$3
+  rm -rf "$work/x" "$work/re.zip" "$work/out.pptx"
+  "$BENCH_DECK" example/modelo.pptx "$work/out.pptx" "$quads" "$fortnights" >"$work/bench.txt"
+  local prog_ms peak_kb
+  prog_ms=$(sed -n 's/^assembly ms //p' "$work/bench.txt")
+  peak_kb=$(sed -n 's/^peak memory KB //p' "$work/bench.txt")
+  mkdir "$work/x" && (cd "$work/x" && unzip -q "$work/out.pptx")
+  local xml_bytes out_bytes zip_bytes start end zip_ms
+  xml_bytes=$(du -sb "$work/x" | cut -f1)
+  sync
+  start=$(date +%s%N)
+  (cd "$work/x" && zip -6 -r -q "$work/re.zip" .)
+  end=$(date +%s%N)
+  zip_ms=$(((end - start) / 1000000))
+  out_bytes=$(stat -c %s "$work/out.pptx")
+  zip_bytes=$(stat -c %s "$work/re.zip")
+  printf '%-8s %6s %6s %8s | %9s %9s %6s | %8s %8s %6s | %9s\n' "$name" "$quads" "$fortnights" \
+    "$(mb "$xml_bytes")" "$(seconds "${prog_ms%.*}")" "$(seconds "$zip_ms")" \
+    "$(ratio "${prog_ms%.*}" "$zip_ms")" "$(mb "$out_bytes")" "$(mb "$zip_bytes")" \
+    "$(ratio "$out_bytes" "$zip_bytes")" "$(echo "scale=1; $peak_kb / 1024" | bc)"
+  if [ -n "${BENCH_KEEP:-}" ]; then
+    mkdir -p "$BENCH_KEEP" && cp "$work/out.pptx" "$BENCH_KEEP/$name-$fortnights.pptx"
+  fi
+}
+for preset in "${@:-large typical}"; do
+  for p in $preset; do
+    case "$p" in
+      large) one large 600 104 ;;
+      typical) one typical 240 26 ;;
+      long) for n in 1000 2000 5000; do one long 240 "$n"; done ;;
+      all) one large 600 104; one typical 240 26; for n in 1000 2000 5000; do one long 240 "$n"; done ;;
+      *) echo "unknown case: $p" >&2; exit 2 ;;
+    esac
+  done
+done
+echo "cores: $(nproc)"

@@ -6,7 +6,7 @@
 #   fuzz     clang with its sanitizer and libFuzzer runtimes
 # Quick when everything is already present.
 set -euo pipefail
-packages=(g++ cmake make pkgconf libxml2-dev libzip-dev nlohmann-json3-dev)
+packages=(g++ cmake make pkgconf libxml2-dev libzip-dev libdeflate-dev nlohmann-json3-dev)
 for kind in "${@:-build}"; do
   case "$kind" in
     build) ;;

@@ -17,7 +17,8 @@ constexpr std::size_t CLOSING_IDX = 2;   // the closing slide
 
 std::size_t assemble_deck(const std::string& template_path, const std::string& output_path,
                           const std::vector<Period>& periods, const std::vector<Quadrant>& quads,
-                          const ColourTables& tables, Markup& markup) {
+                          const ColourTables& tables, Markup& markup,
+                          const SlideProgress& progress) {
     Presentation prs = open_presentation(template_path);
     if (slide_id_entries(prs).size() < 3) {
         throw Stop(
@@ -26,13 +27,24 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
     }
     update_legend_colors(slide_at(prs, TEMPLATE_IDX), tables);
 
-    std::vector<Slide> targets{slide_at(prs, TEMPLATE_IDX)};
-    for (std::size_t i = 1; i < periods.size(); ++i) {
-        targets.push_back(duplicate_slide(prs, TEMPLATE_IDX));
-    }
-    for (std::size_t i = 0; i < periods.size(); ++i) {
-        set_quinzena_title(targets[i], periods[i]);
-        add_quadrant_overlays(prs, targets[i], periods[i].p_end, quads, tables.marker_frac, markup);
+    // One slide at a time is made, finished and handed over to be compressed, so that the deck
+    // is never held whole. The fortnight slide itself, the source of every copy, is finished
+    // last; its overlays are written first, so that shape ids still follow the slides' order.
+    const std::size_t total = slide_id_entries(prs).size() - 1 + periods.size();
+    std::size_t finished = total - periods.size();
+    if (!periods.empty()) {
+        const std::string first_overlays =
+            overlay_shapes(periods[0].p_end, quads, tables.marker_frac, markup);
+        for (std::size_t i = 1; i < periods.size(); ++i) {
+            const Slide copy = duplicate_slide(prs, TEMPLATE_IDX);
+            set_quinzena_title(copy, periods[i]);
+            add_quadrant_overlays(prs, copy, periods[i].p_end, quads, tables.marker_frac, markup);
+            if (progress) progress(++finished, total);
+        }
+        const Slide first = slide_at(prs, TEMPLATE_IDX);
+        set_quinzena_title(first, periods[0]);
+        finish_slide(prs, first, [&](std::string& out) { out += first_overlays; });
+        if (progress) progress(++finished, total);
     }
     move_slide_to_end(prs, CLOSING_IDX);
     save_presentation(prs, output_path);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,17 @@
 
 namespace quinzenas {
 
+// Told, each time a fortnight slide is finished, how many slides of the deck are finished (the
+// template's other slides counted from the start) and how many it will have.
+using SlideProgress = std::function<void(std::size_t finished, std::size_t total)>;
+
 // Opens the template, makes one fortnight slide per period (slide 2 and copies of it) with its
 // title and overlays, moves the closing slide to the end and saves the result at `output_path`.
-// Returns the number of slides of the saved deck.
+// Each slide is compressed as soon as it is finished. Returns the number of slides of the saved
+// deck.
 std::size_t assemble_deck(const std::string& template_path, const std::string& output_path,
                           const std::vector<Period>& periods, const std::vector<Quadrant>& quads,
-                          const ColourTables& tables, Markup& markup);
+                          const ColourTables& tables, Markup& markup,
+                          const SlideProgress& progress = {});
 
 }  // namespace quinzenas

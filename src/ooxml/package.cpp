@@ -165,7 +165,7 @@ static bool valid_part_name(const std::string& name) {
 }
 
 Package open_package(const std::string& path) {
-    Package pkg{open_zip(path), {}, {}, {}, {}, {}};
+    Package pkg{open_zip(path), {}, {}, {}, {}, {}, {}};
     for (const std::string& name : entry_names(pkg.zip)) {
         if (!valid_part_name(name)) {
             throw std::runtime_error("nome de parte invalido no pacote " + path + ": " + name);
@@ -202,7 +202,7 @@ xmlDoc* edit_part(Package& pkg, const std::string& name) {
     auto it = pkg.parts.find(name);
     if (it == pkg.parts.end()) throw std::runtime_error("parte ausente no pacote: " + name);
     Part& part = it->second;
-    if (part.bytes) throw std::runtime_error("parte ja finalizada: " + name);
+    if (part.deflated) throw std::runtime_error("parte ja finalizada: " + name);
     if (!part.doc) part.doc = parse_xml(read_entry(pkg.zip, *part.entry), name);
     return part.doc.get();
 }
@@ -256,7 +256,8 @@ std::string relate(Package& pkg, const std::string& source, const std::string& t
 void finish_part(Package& pkg, const std::string& name, std::string bytes) {
     Part& part = pkg.parts.at(name);
     part.doc.reset();
-    part.bytes = std::move(bytes);
+    if (!pkg.deflater) pkg.deflater = std::make_unique<DeflatePool>();
+    part.deflated = pkg.deflater->submit(name, std::move(bytes));
 }
 
 void add_part(Package& pkg, const std::string& name, const std::string& type, XmlDoc doc) {
@@ -285,22 +286,27 @@ void save_package(Package& pkg, const std::string& out_path) {
         }
         rels_data.emplace_back(name, serialize_relationships(rels));
     }
-    std::unordered_map<std::string, std::string> rels_by_name(rels_data.begin(), rels_data.end());
+    // What is still in markup is compressed with the rest; the trees stay as they are.
+    if (!pkg.deflater) pkg.deflater = std::make_unique<DeflatePool>();
+    std::unordered_map<std::string, std::shared_ptr<const Deflated>> saved;
+    for (auto& [name, data] : rels_data) saved[name] = pkg.deflater->submit(name, std::move(data));
+    for (const std::string& name : pkg.order) {
+        const Part& part = pkg.parts.at(name);
+        if (part.doc && !saved.count(name)) {
+            saved[name] = pkg.deflater->submit(name, serialize(part.doc.get()));
+        }
+    }
+    pkg.deflater->wait_all();
+    // Its workers are not needed any more.
+    pkg.deflater.reset();
 
     std::vector<OutEntry> entries;
     entries.reserve(pkg.order.size());
     for (const std::string& name : pkg.order) {
-        Part& part = pkg.parts.at(name);
-        OutEntry e{name, std::nullopt, {}};
-        if (auto r = rels_by_name.find(name); r != rels_by_name.end()) {
-            e.data = std::move(r->second);
-        } else if (part.bytes) {
-            e.data = std::move(*part.bytes);
-        } else if (part.doc) {
-            e.data = serialize(part.doc.get());
-        } else {
-            e.copy_from = part.entry;
-        }
+        const Part& part = pkg.parts.at(name);
+        OutEntry e{name, std::nullopt, {}, part.deflated};
+        if (auto it = saved.find(name); it != saved.end()) e.deflated = it->second;
+        if (!e.deflated) e.copy_from = part.entry;
         entries.push_back(std::move(e));
     }
     write_zip_atomically(out_path, pkg.zip, entries);

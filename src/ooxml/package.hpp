@@ -1,9 +1,11 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "ooxml/deflate.hpp"
 #include "ooxml/xml.hpp"
 #include "ooxml/zip.hpp"
 
@@ -30,11 +32,12 @@ struct Relationships {
 };
 
 // A part of the package: where its bytes lie in the source archive, or its parsed markup once
-// it has been edited (then it is serialized again on save).
+// it has been edited (then it is serialized again on save), or its final content, compressed,
+// once it is finished.
 struct Part {
     std::optional<zip_uint64_t> entry;
     XmlDoc doc;
-    std::optional<std::string> bytes;  // final content, once the part is finished
+    std::shared_ptr<const Deflated> deflated;  // complete once the deflater has been waited for
 };
 
 // An Office Open XML package read from a zip archive and edited in memory. Part names carry no
@@ -46,6 +49,8 @@ struct Package {
     std::unordered_map<std::string, Relationships> rels;        // by source part name
     std::unordered_map<std::string, std::string> ct_defaults;   // extension (lower case) -> type
     std::unordered_map<std::string, std::string> ct_overrides;  // part name -> type
+    // Compresses finished parts while the next ones are made; started by the first finished part.
+    std::unique_ptr<DeflatePool> deflater;
 };
 
 // Opens the archive read-only; its bytes are read as parts are needed.
@@ -86,7 +91,9 @@ std::string add_external_relationship(Package& pkg, const std::string& source,
 std::string relate(Package& pkg, const std::string& source, const std::string& type,
                    const std::string& target_part);
 
-// Fixes the content of a part; its markup tree, if any, is freed and may not be edited again.
+// Fixes the content of a part and hands it to the deflater, which frees the text once it is
+// compressed; its markup tree, if any, is freed and the part may not be edited again. A failure
+// to compress an earlier part comes out of this call or of the save.
 void finish_part(Package& pkg, const std::string& name, std::string bytes);
 
 // Adds a new part with its markup and content type override.

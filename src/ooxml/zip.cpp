@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 
@@ -29,11 +30,77 @@ std::string libzip_error(int code) {
     return msg;
 }
 
-constexpr zip_uint32_t DEFLATE_LEVEL = 6;
-
 struct ZipFileClose {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
+
+// A zip source over a part deflated beforehand. It says it holds deflated data of known size and
+// CRC, so zip_close copies its bytes as they are instead of compressing them again.
+struct DeflatedSource {
+    std::shared_ptr<const Deflated> part;
+    std::size_t at = 0;
+    time_t mtime = 0;
+    zip_error_t error;
+};
+
+zip_int64_t deflated_source(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* s = static_cast<DeflatedSource*>(state);
+    switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            s->at = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const std::size_t n = static_cast<std::size_t>(
+                std::min<zip_uint64_t>(len, s->part->bytes.size() - s->at));
+            std::memcpy(data, s->part->bytes.data() + s->at, n);
+            s->at += n;
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            if (len < sizeof(zip_stat_t)) {
+                zip_error_set(&s->error, ZIP_ER_INVAL, 0);
+                return -1;
+            }
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->size = s->part->size;
+            st->comp_size = s->part->bytes.size();
+            st->crc = s->part->crc;
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->encryption_method = ZIP_EM_NONE;
+            st->mtime = s->mtime;
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
+                        ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&s->error, data, len);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&s->error);
+            delete s;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+        default:
+            zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
+zip_source_t* make_deflated_source(zip_t* z, std::shared_ptr<const Deflated> part, time_t mtime) {
+    auto* state = new DeflatedSource{std::move(part), 0, mtime, {}};
+    zip_error_init(&state->error);
+    zip_source_t* src = zip_source_function(z, deflated_source, state);
+    if (!src) {
+        zip_error_fini(&state->error);
+        delete state;
+    }
+    return src;
+}
 
 #ifdef _WIN32
 
@@ -85,10 +152,24 @@ TempFile make_temp_beside(const std::string& out_path) {
     throw std::runtime_error("nao foi possivel criar um arquivo temporario em " + utf8_of(dir));
 }
 
-// Puts the finished temporary file in the place of the output, replacing it in one step.
+// Puts the finished temporary file in the place of the output, replacing it in one step, once
+// its bytes are on the disk: a power cut leaves the earlier output or the new one, whole.
 void replace_with(const std::string& tmp_path, const std::string& out_path) {
+    HANDLE h = CreateFileW(path_from_utf8(tmp_path).c_str(), GENERIC_WRITE, 0, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        throw std::runtime_error("nao foi possivel gravar " + out_path + ": " +
+                                 windows_error(GetLastError()));
+    }
+    const BOOL flushed = FlushFileBuffers(h);
+    const DWORD flush_error = GetLastError();
+    CloseHandle(h);
+    if (!flushed) {
+        throw std::runtime_error("nao foi possivel gravar " + out_path + ": " +
+                                 windows_error(flush_error));
+    }
     if (!MoveFileExW(path_from_utf8(tmp_path).c_str(), path_from_utf8(out_path).c_str(),
-                     MOVEFILE_REPLACE_EXISTING)) {
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         throw std::runtime_error("nao foi possivel gravar " + out_path + ": " +
                                  windows_error(GetLastError()));
     }
@@ -116,16 +197,35 @@ TempFile make_temp_beside(const std::string& out_path) {
     return TempFile{pattern};
 }
 
-// Gives the finished temporary file the permissions a new file gets, then renames it over the
-// output in one step.
+// Flushes the file or folder at `path` to the disk; `what` names it in the error.
+void sync_path(const std::string& path, int flags, const std::string& what) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        throw std::runtime_error("nao foi possivel gravar " + what + ": " + std::strerror(errno));
+    }
+    // A file system that cannot flush a folder says EINVAL; there is nothing more to do then.
+    const int rc = ::fsync(fd);
+    const int e = errno;
+    ::close(fd);
+    if (rc != 0 && !(e == EINVAL && (flags & O_DIRECTORY))) {
+        throw std::runtime_error("nao foi possivel gravar " + what + ": " + std::strerror(e));
+    }
+}
+
+// Gives the finished temporary file the permissions a new file gets, flushes it to the disk and
+// renames it over the output in one step, then flushes the folder so that the new name is on the
+// disk too: a power cut leaves the earlier output or the new one, whole.
 void replace_with(const std::string& tmp_path, const std::string& out_path) {
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::chmod(tmp_path.c_str(), 0666 & ~mask);
+    sync_path(tmp_path, O_RDONLY, out_path);
     if (std::rename(tmp_path.c_str(), out_path.c_str()) != 0) {
         throw std::runtime_error("nao foi possivel gravar " + out_path + ": " +
                                  std::strerror(errno));
     }
+    std::filesystem::path dir = std::filesystem::path(out_path).parent_path();
+    sync_path(dir.empty() ? "." : dir.string(), O_RDONLY | O_DIRECTORY, out_path);
 }
 
 #endif
@@ -210,10 +310,12 @@ void write_zip_atomically(const std::string& out_path, const ZipReader& source,
     if (!out) {
         throw std::runtime_error("nao foi possivel criar " + tmp.path + ": " + libzip_error(code));
     }
+    const time_t now = std::time(nullptr);
     for (const OutEntry& e : entries) {
         zip_source_t* src =
-            e.copy_from ? zip_source_zip(out.get(), source.zip.get(), *e.copy_from, 0, 0, -1)
-                        : zip_source_buffer(out.get(), e.data.data(), e.data.size(), 0);
+            e.copy_from  ? zip_source_zip(out.get(), source.zip.get(), *e.copy_from, 0, 0, -1)
+            : e.deflated ? make_deflated_source(out.get(), e.deflated, now)
+                         : zip_source_buffer(out.get(), e.data.data(), e.data.size(), 0);
         if (!src) {
             throw std::runtime_error("falha ao preparar " + e.name + ": " +
                                      zip_strerror(out.get()));
@@ -224,10 +326,12 @@ void write_zip_atomically(const std::string& out_path, const ZipReader& source,
             throw std::runtime_error("falha ao adicionar " + e.name + ": " +
                                      zip_strerror(out.get()));
         }
-        // Copied entries keep their compressed bytes; new ones get the usual deflate level
-        // (libzip would otherwise take the slowest).
-        if (!e.copy_from && zip_set_file_compression(out.get(), static_cast<zip_uint64_t>(index),
-                                                     ZIP_CM_DEFLATE, DEFLATE_LEVEL) != 0) {
+        // Copied and deflated entries keep their compressed bytes (given a compression method,
+        // zip_close would inflate and deflate them again); the others get the usual deflate
+        // level (libzip would otherwise take the slowest).
+        if (!e.copy_from && !e.deflated &&
+            zip_set_file_compression(out.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                     static_cast<zip_uint32_t>(DEFLATE_LEVEL)) != 0) {
             throw std::runtime_error("falha ao preparar " + e.name + ": " +
                                      zip_strerror(out.get()));
         }

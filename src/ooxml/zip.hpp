@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ooxml/deflate.hpp"
+
 namespace quinzenas {
 
 struct ZipDiscard {
@@ -34,12 +36,14 @@ void read_entry_chunks(const ZipReader& z, zip_uint64_t index,
 // Throws when the entry is missing.
 std::string read_entry(const ZipReader& z, const std::string& name);
 
-// One entry of an archive to write: either the entry `copy_from` of the source archive, copied
-// with its compressed bytes as they are, or `data`, compressed anew.
+// One entry of an archive to write: the entry `copy_from` of the source archive, copied with its
+// compressed bytes as they are; or `deflated`, stored as it was compressed; or else `data`,
+// compressed while the archive is written.
 struct OutEntry {
     std::string name;
     std::optional<zip_uint64_t> copy_from;
     std::string data;
+    std::shared_ptr<const Deflated> deflated;
 };
 
 // Writes the archive to a temporary file in the folder of `out_path` and renames it over

@@ -194,7 +194,9 @@ TEST_P(PackageMutation, IsCaught) {
     fs::create_directories(dir);
     const std::string out = (dir / "deck.pptx").string();
     std::vector<OutEntry> out_entries;
-    for (auto& [name, bytes] : entries) out_entries.push_back(OutEntry{name, std::nullopt, bytes});
+    for (auto& [name, bytes] : entries) {
+        out_entries.push_back(OutEntry{name, std::nullopt, bytes, nullptr});
+    }
     write_zip_atomically(out, z, out_entries);
     const std::vector<std::string> problems = check_package(out);
     fs::remove_all(dir);

@@ -24,13 +24,13 @@ inline void write_edited_copy(const std::filesystem::path& source, const std::fi
         seen[name] = true;
         const auto edit = edits.find(name);
         if (edit == edits.end()) {
-            entries.push_back(OutEntry{name, find_entry(z, name), {}});
+            entries.push_back(OutEntry{name, find_entry(z, name), {}, nullptr});
         } else if (edit->second) {
-            entries.push_back(OutEntry{name, std::nullopt, *edit->second});
+            entries.push_back(OutEntry{name, std::nullopt, *edit->second, nullptr});
         }
     }
     for (const auto& [name, data] : edits) {
-        if (!seen[name] && data) entries.push_back(OutEntry{name, std::nullopt, *data});
+        if (!seen[name] && data) entries.push_back(OutEntry{name, std::nullopt, *data, nullptr});
     }
     write_zip_atomically(out.string(), z, entries);
 }

@@ -1,0 +1,130 @@
+#include "ooxml/deflate.hpp"
+
+#include <libdeflate.h>
+
+#include <stdexcept>
+
+namespace quinzenas {
+
+namespace {
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// Each thread keeps its compressor and its output buffer from one part to the next.
+struct ThreadDeflater {
+    std::unique_ptr<libdeflate_compressor, CompressorFree> compressor;
+    std::string buffer;
+};
+
+ThreadDeflater& thread_deflater() {
+    thread_local ThreadDeflater d;
+    return d;
+}
+
+}  // namespace
+
+Deflated deflate_part(std::string_view data, const std::string& name) {
+    if (data.size() > MAX_PART_BYTES) {
+        throw std::runtime_error("parte grande demais para gravar: " + name + " (" +
+                                 std::to_string(data.size()) + " bytes)");
+    }
+    ThreadDeflater& d = thread_deflater();
+    if (!d.compressor) d.compressor.reset(libdeflate_alloc_compressor(DEFLATE_LEVEL));
+    if (!d.compressor) throw std::runtime_error("sem memoria para comprimir " + name);
+    const std::size_t bound = libdeflate_deflate_compress_bound(d.compressor.get(), data.size());
+    if (d.buffer.size() < bound) d.buffer.resize(bound);
+    const std::size_t n = libdeflate_deflate_compress(d.compressor.get(), data.data(), data.size(),
+                                                      d.buffer.data(), d.buffer.size());
+    if (n == 0) throw std::runtime_error("falha ao comprimir " + name);
+    Deflated out;
+    out.bytes.assign(d.buffer.data(), n);
+    out.crc = libdeflate_crc32(0, data.data(), data.size());
+    out.size = data.size();
+    return out;
+}
+
+std::size_t DeflatePool::default_workers() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? n : 1;
+}
+
+DeflatePool::DeflatePool(std::size_t workers, DeflateFn fn)
+    : max_queued(std::max<std::size_t>(workers, 1)), fn_(std::move(fn)) {
+    try {
+        for (std::size_t i = 0; i < std::max<std::size_t>(workers, 1); ++i) {
+            threads_.emplace_back([this] { work(); });
+        }
+    } catch (...) {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        has_job_.notify_all();
+        for (std::thread& t : threads_) t.join();
+        throw;
+    }
+}
+
+DeflatePool::~DeflatePool() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    has_job_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+void DeflatePool::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        has_job_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        DeflateJob job = std::move(queue_.front());
+        queue_.pop_front();
+        ++busy_;
+        lock.unlock();
+        has_room_.notify_one();
+        std::exception_ptr failure;
+        try {
+            *job.result = fn_(job.text, job.name);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        job.text = std::string();  // freed before the next part is taken
+        lock.lock();
+        --busy_;
+        if (failure && !failure_) {
+            failure_ = failure;
+            stopping_ = true;
+            queue_.clear();
+            has_job_.notify_all();
+        }
+        has_room_.notify_all();
+    }
+}
+
+void DeflatePool::rethrow_failure() {
+    if (failure_) std::rethrow_exception(failure_);
+}
+
+std::shared_ptr<const Deflated> DeflatePool::submit(std::string name, std::string text) {
+    auto result = std::make_shared<Deflated>();
+    std::unique_lock lock(mutex_);
+    has_room_.wait(lock, [&] { return failure_ || queue_.size() < max_queued; });
+    rethrow_failure();
+    queue_.push_back(DeflateJob{std::move(name), std::move(text), result});
+    lock.unlock();
+    has_job_.notify_one();
+    return result;
+}
+
+void DeflatePool::wait_all() {
+    std::unique_lock lock(mutex_);
+    has_room_.wait(lock, [&] { return failure_ || (queue_.empty() && busy_ == 0); });
+    rethrow_failure();
+}
+
+}  // namespace quinzenas
