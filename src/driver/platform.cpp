@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <streambuf>
+#else
+#include <unistd.h>
 #endif
 
 namespace quinzenas {
@@ -102,6 +104,8 @@ void prepare_process() {
     if (is_console(err)) static ConsoleBuf err_buf(err, std::cerr);
 }
 
+bool stdout_is_console() { return is_console(GetStdHandle(STD_OUTPUT_HANDLE)); }
+
 std::string base_dir() {
     std::wstring exe(MAX_PATH, L'\0');
     for (;;) {
@@ -138,6 +142,8 @@ std::string join_path(const std::string& folder, const std::string& name) {
 #else
 
 void prepare_process() {}
+
+bool stdout_is_console() { return ::isatty(STDOUT_FILENO) == 1; }
 
 std::string base_dir() {
     std::error_code ec;

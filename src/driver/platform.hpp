@@ -12,6 +12,9 @@ void prepare_process();
 // The folder that holds the running executable, as an absolute path in UTF-8.
 std::string base_dir();
 
+// Standard output is a console (a terminal on Linux), where text can be rewritten in place.
+bool stdout_is_console();
+
 // Prints the closing prompt and waits for one line of input (end of input ends the wait).
 void pause_on_exit();
 

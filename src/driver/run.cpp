@@ -7,6 +7,7 @@
 #include "deck/markup.hpp"
 #include "driver/discovery.hpp"
 #include "driver/platform.hpp"
+#include "driver/progress.hpp"
 #include "inputs/colours.hpp"
 #include "inputs/workbook.hpp"
 #include "schedule/calendar.hpp"
@@ -15,9 +16,7 @@ namespace quinzenas {
 
 namespace {
 
-std::string file_name(const std::string& path) {
-    return utf8_of(path_from_utf8(path).filename());
-}
+std::string file_name(const std::string& path) { return utf8_of(path_from_utf8(path).filename()); }
 
 // The template's name less its last extension, with "_ATUALIZADO.pptx", in the working folder.
 std::string output_path(const std::string& folder, const std::string& template_path) {
@@ -31,6 +30,10 @@ std::string describe(const Period& p) {
 }  // namespace
 
 void run() {
+    // A long run shows how many slides are written, on a console only.
+    ProgressLine progress{std::cout, stdout_is_console(), Clock::now()};
+    const ProgressLineGuard erase_progress{progress};
+
     // 1. Working folder.
     const std::string folder = base_dir();
     std::cout << "Pasta de trabalho: " << folder << "\n" << std::flush;
@@ -60,7 +63,11 @@ void run() {
 
     // 7. The output deck.
     const std::size_t slides =
-        assemble_deck(in.template_deck, out_path, periods, quads, tables, markup);
+        assemble_deck(in.template_deck, out_path, periods, quads, tables, markup,
+                      [&](std::size_t finished, std::size_t total) {
+                          show_progress(progress, finished, total, Clock::now());
+                      });
+    clear_progress(progress);
 
     // 8. Summary.
     std::cout << "\nOK! Gerado: " << out_path << "\n"

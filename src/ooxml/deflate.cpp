@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace quinzenas {
@@ -25,8 +26,8 @@ ThreadDeflater& thread_deflater() {
 
 }  // namespace
 
-Deflated deflate_part(std::string_view data, const std::string& name) {
-    if (data.size() > MAX_PART_BYTES) {
+Deflated deflate_part(std::string_view data, const std::string& name, std::size_t limit) {
+    if (data.size() > limit) {
         throw std::runtime_error("parte grande demais para gravar: " + name + " (" +
                                  std::to_string(data.size()) + " bytes)");
     }
@@ -52,6 +53,10 @@ std::size_t DeflatePool::default_workers() {
 
 DeflatePool::DeflatePool(std::size_t workers, DeflateFn fn)
     : max_queued(std::max<std::size_t>(workers, 1)), fn_(std::move(fn)) {
+    if (!fn_)
+        fn_ = [](std::string_view data, const std::string& name) {
+            return deflate_part(data, name);
+        };
     try {
         for (std::size_t i = 0; i < std::max<std::size_t>(workers, 1); ++i) {
             threads_.emplace_back([this] { work(); });

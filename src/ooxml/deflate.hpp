@@ -29,8 +29,9 @@ inline constexpr std::size_t MAX_PART_BYTES = std::size_t{512} << 20;
 inline constexpr int DEFLATE_LEVEL = 6;
 
 // Deflates `data` (the content of the part `name`) at DEFLATE_LEVEL. Throws std::runtime_error
-// when it is over MAX_PART_BYTES or the compressor fails.
-Deflated deflate_part(std::string_view data, const std::string& name);
+// when it is over `limit` bytes or the compressor fails.
+Deflated deflate_part(std::string_view data, const std::string& name,
+                      std::size_t limit = MAX_PART_BYTES);
 
 // What the workers call to compress a part; tests put a failing one in its place.
 using DeflateFn = std::function<Deflated(std::string_view data, const std::string& name)>;
@@ -48,7 +49,7 @@ struct DeflateJob {
 // caller's thread by the next `submit` or by `wait_all`. The destructor stops and joins every
 // worker, whatever happened.
 struct DeflatePool {
-    explicit DeflatePool(std::size_t workers = default_workers(), DeflateFn fn = deflate_part);
+    explicit DeflatePool(std::size_t workers = default_workers(), DeflateFn fn = {});
     ~DeflatePool();
     DeflatePool(const DeflatePool&) = delete;
     DeflatePool& operator=(const DeflatePool&) = delete;
