@@ -1,13 +1,14 @@
 # Cross-compiling for 64-bit Windows with Debian's mingw-w64 (g++-mingw-w64-x86-64).
-# The Windows builds of libxml2 and libzip, and the nlohmann/json headers, are looked up only in
+# The Windows builds of libxml2, libzip and libdeflate, and the nlohmann/json headers, are looked up only in
 # the prefix that scripts/windows/build-deps.sh fills (build-windows/deps unless
 # QUINZENAS_WINDOWS_DEPS names another), and in the mingw-w64 tree (zlib from libz-mingw-w64-dev).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-# The win32 threads variant: the program uses no threads, so nothing needs winpthread.
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-win32)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-win32)
+# The posix threads variant: its C++ library has std::thread (the win32 variant of GCC 12 has
+# not), on winpthread, which is linked statically like the rest.
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
 if(DEFINED ENV{QUINZENAS_WINDOWS_DEPS})

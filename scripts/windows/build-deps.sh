@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Builds the libraries of the Windows program for 64-bit Windows, statically, into
-# build-windows/deps: libxml2 and libzip from Debian's own source packages of the versions this
-# system uses (fetched with apt-get source from the Debian archive this machine is set up with),
+# build-windows/deps: libxml2, libzip and libdeflate from Debian's own source packages of the
+# versions this system uses (fetched with apt-get source from the Debian archive this machine is
+# set up with),
 # zlib from Debian's libz-mingw-w64-dev, and the nlohmann/json headers of nlohmann-json3-dev.
 # Nothing is downloaded from anywhere else. Quick when the same versions are already built.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 
-# The exact Debian source versions (libxml2 2.9.14+dfsg-1.3~deb12u6 and libzip 1.7.3-1+b1 are the
-# binary packages of bookworm that the Linux build links).
+# The exact Debian source versions (libxml2 2.9.14+dfsg-1.3~deb12u6, libzip 1.7.3-1+b1 and
+# libdeflate 1.14-1 are the binary packages of bookworm that the Linux build links).
 LIBXML2_VERSION=2.9.14+dfsg-1.3~deb12u6
 LIBZIP_VERSION=1.7.3-1
+LIBDEFLATE_VERSION=1.14-1
 HOST=x86_64-w64-mingw32
 CC_WIN=$HOST-gcc-win32
 
@@ -20,7 +22,8 @@ deps=$out/deps
 src=$out/deps-src
 nlohmann_version=$(dpkg-query -W -f='${Version}' nlohmann-json3-dev 2>/dev/null || true)
 recipe=$(cat scripts/windows/build-deps.sh cmake/mingw-w64.cmake | sha256sum | cut -c1-16)
-stamp_text="libxml2=$LIBXML2_VERSION libzip=$LIBZIP_VERSION json=$nlohmann_version recipe=$recipe"
+stamp_text="libxml2=$LIBXML2_VERSION libzip=$LIBZIP_VERSION libdeflate=$LIBDEFLATE_VERSION"
+stamp_text+=" json=$nlohmann_version recipe=$recipe"
 if [ -f "$deps/.built" ] && [ "$(cat "$deps/.built")" = "$stamp_text" ]; then
   echo "Windows libraries already built in $deps"
   exit 0
@@ -30,7 +33,8 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 
 # Say so when the Linux build links other versions than the pinned ones.
-for pair in "libxml2-dev:$LIBXML2_VERSION" "libzip-dev:$LIBZIP_VERSION"; do
+for pair in "libxml2-dev:$LIBXML2_VERSION" "libzip-dev:$LIBZIP_VERSION" \
+  "libdeflate-dev:$LIBDEFLATE_VERSION"; do
   installed=$(dpkg-query -W -f='${source:Version}' "${pair%%:*}" 2>/dev/null || true)
   if [ -n "$installed" ] && [ "$installed" != "${pair#*:}" ]; then
     echo "note: ${pair%%:*} here comes from source version $installed;" \
@@ -41,7 +45,8 @@ done
 # A deb-src entry for each Debian archive the machine already uses for binary packages.
 have_sources() {
   apt-cache showsrc libxml2 2>/dev/null | grep -x "Version: $LIBXML2_VERSION" >/dev/null &&
-    apt-cache showsrc libzip 2>/dev/null | grep -x "Version: $LIBZIP_VERSION" >/dev/null
+    apt-cache showsrc libzip 2>/dev/null | grep -x "Version: $LIBZIP_VERSION" >/dev/null &&
+    apt-cache showsrc libdeflate 2>/dev/null | grep -x "Version: $LIBDEFLATE_VERSION" >/dev/null
 }
 if ! have_sources; then
   # deb822 stanzas and one-line entries alike, for the Debian archives only.
@@ -62,7 +67,8 @@ if ! have_sources; then
   rm -f "$tmp"
   $sudo apt-get update -qq
   if ! have_sources; then
-    echo "Debian source packages libxml2 $LIBXML2_VERSION and libzip $LIBZIP_VERSION not found" \
+    echo "Debian source packages libxml2 $LIBXML2_VERSION, libzip $LIBZIP_VERSION and" \
+      "libdeflate $LIBDEFLATE_VERSION not found" \
       "through the deb-src entries added beside /etc/apt/sources.list*" >&2
     exit 1
   fi
@@ -72,7 +78,8 @@ rm -rf "$deps" "$src"
 mkdir -p "$deps" "$src"
 # Unpacked as root, apt's sandbox user cannot write here: let it.
 chmod 0777 "$src"
-(cd "$src" && apt-get source -qq "libxml2=$LIBXML2_VERSION" "libzip=$LIBZIP_VERSION" >/dev/null)
+(cd "$src" && apt-get source -qq "libxml2=$LIBXML2_VERSION" "libzip=$LIBZIP_VERSION" \
+  "libdeflate=$LIBDEFLATE_VERSION" >/dev/null)
 jobs=$(nproc)
 
 # libxml2: autotools, static only, no network, no Python, no compression codecs but zlib.
@@ -101,6 +108,24 @@ cmake -S "$zip_src" -B "$src/libzip-build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/m
   -DZLIB_INCLUDE_DIR=/usr/$HOST/include -DZLIB_LIBRARY=/usr/$HOST/lib/libz.a -Wno-dev >/dev/null
 cmake --build "$src/libzip-build" -j "$jobs" >/dev/null
 cmake --install "$src/libzip-build" >/dev/null
+
+# libdeflate: its own Makefile, the static library only, with a pkg-config file for CMake.
+deflate_src=$(find "$src" -maxdepth 1 -type d -name 'libdeflate-*' | head -n 1)
+make -C "$deflate_src" -j"$jobs" CC=$CC_WIN AR=$HOST-ar CFLAGS=-w libdeflatestatic.lib >/dev/null
+mkdir -p "$deps/lib/pkgconfig" "$deps/include"
+cp "$deflate_src/libdeflatestatic.lib" "$deps/lib/libdeflate.a"
+cp "$deflate_src/libdeflate.h" "$deps/include/"
+cat >"$deps/lib/pkgconfig/libdeflate.pc" <<EOF
+prefix=$deps
+includedir=\${prefix}/include
+libdir=\${prefix}/lib
+
+Name: libdeflate
+Description: Fast implementation of DEFLATE, zlib, and gzip
+Version: ${LIBDEFLATE_VERSION%-*}
+Libs: -L\${libdir} -ldeflate
+Cflags: -I\${includedir}
+EOF
 
 # nlohmann/json is header-only: the host package's headers and CMake package files.
 mkdir -p "$deps/include" "$deps/share/cmake"
