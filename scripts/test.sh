@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything with warnings as errors and runs every test.
 # With --sanitize, the build goes to build-sanitize with AddressSanitizer and UBSan.
-# With --tsan, the build goes to build-tsan with ThreadSanitizer (clang 14), and only the tests
-# that run the save's workers run: whole runs, the zip and deflate tests, the deck's assembly.
+# With --tsan, the build goes to build-tsan with ThreadSanitizer, and only the tests that run the
+# save's workers run: whole runs, the zip and deflate tests, the deck's assembly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -15,9 +15,8 @@ case "${1:-}" in
     flags+=(-DQUINZENAS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
     ;;
   --tsan)
-    bash scripts/install-deps.sh fuzz
     build=build-tsan
-    flags+=(-DQUINZENAS_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14)
+    flags+=(-DQUINZENAS_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
     suites='DeckRun|DriverRun|PlatformRun|HostileInputs|FuzzRegressions|DeflatedEntries|DeflatePart'
     suites+='|DeflatePool|AssembleDeck|Presentation'
     select=(-R "^($suites)\\.")

@@ -44,10 +44,10 @@ struct DeflateJob {
 };
 
 // Workers that deflate parts while the caller goes on making the next ones. Parts wait in a
-// queue of at most `max_queued`, so that little uncompressed text is held at a time: `submit`
-// blocks while it is full. The first failure of a worker stops the pool; it is rethrown on the
-// caller's thread by the next `submit` or by `wait_all`. The destructor stops and joins every
-// worker, whatever happened.
+// queue of at most `max_queued` (one per worker), so that little uncompressed text is held at a
+// time: `submit` blocks while it is full. The first failure of a worker stops the pool; it is
+// rethrown on the caller's thread by the next `submit` or by `wait_all`. The destructor stops
+// and joins every worker, whatever happened. `fn` compresses a part; deflate_part when empty.
 struct DeflatePool {
     explicit DeflatePool(std::size_t workers = default_workers(), DeflateFn fn = {});
     ~DeflatePool();
@@ -64,11 +64,11 @@ struct DeflatePool {
     // hardware_concurrency(), at least one.
     static std::size_t default_workers();
 
-    std::size_t max_queued;
+    const std::size_t max_queued;
 
   private:
     void work();
-    void rethrow_failure();  // with `mutex` held
+    void rethrow_failure();  // with `mutex_` held
 
     DeflateFn fn_;
     std::mutex mutex_;

@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "driver/platform.hpp"
+#include "ooxml/deflate.hpp"
 
 namespace quinzenas {
 

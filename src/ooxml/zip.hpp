@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ooxml/deflate.hpp"
-
 namespace quinzenas {
+
+struct Deflated;  // ooxml/deflate.hpp
 
 struct ZipDiscard {
     void operator()(zip_t* z) const { zip_discard(z); }

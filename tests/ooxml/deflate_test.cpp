@@ -46,8 +46,11 @@ std::vector<std::pair<std::string, std::string>> sample_parts() {
             {"ppt/misto.xml", noise.substr(0, 70000) + markup.substr(0, 300000)}};
 }
 
-// Processes alive in this process, on Linux.
+// Threads alive in this process, on Linux. A thread is started and joined first, so that a
+// helper thread that a runtime starts along with the first one (ThreadSanitizer's) is counted
+// from the start.
 std::size_t thread_count() {
+    std::thread([] {}).join();
     std::size_t n = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/task")) ++n;
     return n;
