@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
         bytes += parts.back().size();
     }
     std::cout << parts.size() << " parts, " << bytes << " bytes\n";
+    Deflater deflater;
     measure("libdeflate", parts, rounds,
-            [](const std::string& p) { return deflate_part(p, "parte").bytes.size(); });
+            [&](const std::string& p) { return deflate_part(deflater, p, "parte").bytes.size(); });
     measure("zlib", parts, rounds, zlib_deflate);
 }

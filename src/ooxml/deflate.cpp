@@ -7,31 +7,14 @@
 
 namespace quinzenas {
 
-namespace {
+void CompressorFree::operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 
-struct CompressorFree {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-
-// Each thread keeps its compressor and its output buffer from one part to the next.
-struct ThreadDeflater {
-    std::unique_ptr<libdeflate_compressor, CompressorFree> compressor;
-    std::string buffer;
-};
-
-ThreadDeflater& thread_deflater() {
-    thread_local ThreadDeflater d;
-    return d;
-}
-
-}  // namespace
-
-Deflated deflate_part(std::string_view data, const std::string& name, std::size_t limit) {
+Deflated deflate_part(Deflater& d, std::string_view data, const std::string& name,
+                      std::size_t limit) {
     if (data.size() > limit) {
         throw std::runtime_error("parte grande demais para gravar: " + name + " (" +
                                  std::to_string(data.size()) + " bytes)");
     }
-    ThreadDeflater& d = thread_deflater();
     if (!d.compressor) d.compressor.reset(libdeflate_alloc_compressor(DEFLATE_LEVEL));
     if (!d.compressor) throw std::runtime_error("sem memoria para comprimir " + name);
     const std::size_t bound = libdeflate_deflate_compress_bound(d.compressor.get(), data.size());
@@ -46,6 +29,11 @@ Deflated deflate_part(std::string_view data, const std::string& name, std::size_
     return out;
 }
 
+Deflated deflate_part(std::string_view data, const std::string& name, std::size_t limit) {
+    Deflater d;
+    return deflate_part(d, data, name, limit);
+}
+
 std::size_t DeflatePool::default_workers() {
     const unsigned n = std::thread::hardware_concurrency();
     return n > 0 ? n : 1;
@@ -53,10 +41,6 @@ std::size_t DeflatePool::default_workers() {
 
 DeflatePool::DeflatePool(std::size_t workers, DeflateFn fn)
     : max_queued(std::max<std::size_t>(workers, 1)), fn_(std::move(fn)) {
-    if (!fn_)
-        fn_ = [](std::string_view data, const std::string& name) {
-            return deflate_part(data, name);
-        };
     try {
         for (std::size_t i = 0; i < std::max<std::size_t>(workers, 1); ++i) {
             threads_.emplace_back([this] { work(); });
@@ -83,6 +67,7 @@ DeflatePool::~DeflatePool() {
 }
 
 void DeflatePool::work() {
+    Deflater deflater;
     std::unique_lock lock(mutex_);
     for (;;) {
         has_job_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
@@ -94,7 +79,8 @@ void DeflatePool::work() {
         has_room_.notify_one();
         std::exception_ptr failure;
         try {
-            *job.result = fn_(job.text, job.name);
+            *job.result =
+                fn_ ? fn_(job.text, job.name) : deflate_part(deflater, job.text, job.name);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+struct libdeflate_compressor;
+
 namespace quinzenas {
 
 // A part's content deflated as a zip entry stores it: the raw deflate stream, with the CRC-32
@@ -28,12 +30,27 @@ inline constexpr std::size_t MAX_PART_BYTES = std::size_t{512} << 20;
 // The deflate level of every new or edited part: the usual level, which zip tools also take.
 inline constexpr int DEFLATE_LEVEL = 6;
 
-// Deflates `data` (the content of the part `name`) at DEFLATE_LEVEL. Throws std::runtime_error
-// when it is over `limit` bytes or the compressor fails.
+struct CompressorFree {
+    void operator()(libdeflate_compressor* c) const;
+};
+
+// A compressor and its output buffer, kept from one part to the next by one thread.
+struct Deflater {
+    std::unique_ptr<libdeflate_compressor, CompressorFree> compressor;
+    std::string buffer;
+};
+
+// Deflates `data` (the content of the part `name`) at DEFLATE_LEVEL with `d`. Throws
+// std::runtime_error when it is over `limit` bytes or the compressor fails.
+Deflated deflate_part(Deflater& d, std::string_view data, const std::string& name,
+                      std::size_t limit = MAX_PART_BYTES);
+
+// The same with a compressor of its own.
 Deflated deflate_part(std::string_view data, const std::string& name,
                       std::size_t limit = MAX_PART_BYTES);
 
-// What the workers call to compress a part; tests put a failing one in its place.
+// What the workers may call to compress a part instead of deflate_part: tests put a failing one
+// in its place.
 using DeflateFn = std::function<Deflated(std::string_view data, const std::string& name)>;
 
 // One part handed to the pool; `result` is filled by a worker.
@@ -67,7 +84,7 @@ struct DeflatePool {
     const std::size_t max_queued;
 
   private:
-    void work();
+    void work();             // each worker keeps its own Deflater
     void rethrow_failure();  // with `mutex_` held
 
     DeflateFn fn_;
