@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times the assembly of large decks (bench_deck) side by side with `zip -6` over the same decks'
-# extracted content, and reports the assembly's peak memory. Needs zip, unzip and bc.
+# extracted content, and reports the assembly's peak memory. Needs zip and unzip.
 #
 #   bash bench/run_deck_bench.sh [large|typical|long|all]...   (default: large typical)
 #
@@ -20,9 +20,9 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-seconds() { echo "scale=3; $1 / 1000" | bc; }
-ratio() { echo "scale=2; $1 / $2" | bc; }
-mb() { echo "scale=1; $1 / 1048576" | bc; }
+seconds() { awk -v a="$1" 'BEGIN { printf "%.3f", a / 1000 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+mb() { awk -v a="$1" 'BEGIN { printf "%.1f", a / 1048576 }'; }
 
 printf '%-8s %6s %6s %8s | %9s %9s %6s | %8s %8s %6s | %9s\n' case quads fnights 'xml MB' \
   'prog s' 'zip-6 s' ratio 'out MB' 'zip MB' ratio 'peak MB'
@@ -44,9 +44,9 @@ one() {
   out_bytes=$(stat -c %s "$work/out.pptx")
   zip_bytes=$(stat -c %s "$work/re.zip")
   printf '%-8s %6s %6s %8s | %9s %9s %6s | %8s %8s %6s | %9s\n' "$name" "$quads" "$fortnights" \
-    "$(mb "$xml_bytes")" "$(seconds "${prog_ms%.*}")" "$(seconds "$zip_ms")" \
-    "$(ratio "${prog_ms%.*}" "$zip_ms")" "$(mb "$out_bytes")" "$(mb "$zip_bytes")" \
-    "$(ratio "$out_bytes" "$zip_bytes")" "$(echo "scale=1; $peak_kb / 1024" | bc)"
+    "$(mb "$xml_bytes")" "$(seconds "$prog_ms")" "$(seconds "$zip_ms")" \
+    "$(ratio "$prog_ms" "$zip_ms")" "$(mb "$out_bytes")" "$(mb "$zip_bytes")" \
+    "$(ratio "$out_bytes" "$zip_bytes")" "$(mb $((peak_kb * 1024)))"
   if [ -n "${BENCH_KEEP:-}" ]; then
     mkdir -p "$BENCH_KEEP" && cp "$work/out.pptx" "$BENCH_KEEP/$name-$fortnights.pptx"
   fi

@@ -84,8 +84,13 @@ void DeflatePool::work() {
         } catch (...) {
             failure = std::current_exception();
         }
-        job.text = std::string();  // freed before the next part is taken
+        job.text.clear();
         lock.lock();
+        // A few buffers are kept for the caller's next parts; the others are freed.
+        if (spare_.size() < threads_.size() + max_queued + 1) {
+            spare_.push_back(std::move(job.text));
+        }
+        job.text = std::string();
         --busy_;
         if (failure && !failure_) {
             failure_ = failure;
@@ -110,6 +115,14 @@ std::shared_ptr<const Deflated> DeflatePool::submit(std::string name, std::strin
     lock.unlock();
     has_job_.notify_one();
     return result;
+}
+
+std::string DeflatePool::take_buffer() {
+    std::lock_guard lock(mutex_);
+    if (spare_.empty()) return {};
+    std::string buffer = std::move(spare_.back());
+    spare_.pop_back();
+    return buffer;
 }
 
 void DeflatePool::wait_all() {

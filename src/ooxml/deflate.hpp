@@ -78,6 +78,11 @@ struct DeflatePool {
     // Waits until every queued part is compressed; rethrows the first failure.
     void wait_all();
 
+    // The room of a part's text that has been compressed, empty, to write the next part into
+    // (an empty string when there is none): the text of every part then lies in a few buffers
+    // used again and again, instead of fresh memory between the compressed parts.
+    std::string take_buffer();
+
     // hardware_concurrency(), at least one.
     static std::size_t default_workers();
 
@@ -92,7 +97,8 @@ struct DeflatePool {
     std::condition_variable has_job_;   // a job queued, or the pool stops
     std::condition_variable has_room_;  // the queue shrank, a job ended, or a failure
     std::deque<DeflateJob> queue_;
-    std::size_t busy_ = 0;  // jobs taken by workers, not yet done
+    std::vector<std::string> spare_;  // texts compressed, kept for their room
+    std::size_t busy_ = 0;            // jobs taken by workers, not yet done
     bool stopping_ = false;
     std::exception_ptr failure_;
     std::vector<std::thread> threads_;

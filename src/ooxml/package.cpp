@@ -260,6 +260,10 @@ void finish_part(Package& pkg, const std::string& name, std::string bytes) {
     part.deflated = pkg.deflater->submit(name, std::move(bytes));
 }
 
+std::string part_buffer(Package& pkg) {
+    return pkg.deflater ? pkg.deflater->take_buffer() : std::string();
+}
+
 void add_part(Package& pkg, const std::string& name, const std::string& type, XmlDoc doc) {
     if (has_part(pkg, name)) throw std::runtime_error("parte ja existe: " + name);
     Part part;

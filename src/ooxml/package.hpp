@@ -96,6 +96,9 @@ std::string relate(Package& pkg, const std::string& source, const std::string& t
 // to compress an earlier part comes out of this call or of the save.
 void finish_part(Package& pkg, const std::string& name, std::string bytes);
 
+// A buffer to write a part's text into before finishing it: room that compressed parts left.
+std::string part_buffer(Package& pkg);
+
 // Adds a new part with its markup and content type override.
 void add_part(Package& pkg, const std::string& name, const std::string& type, XmlDoc doc);
 

@@ -142,7 +142,8 @@ void finish_slide(Presentation& prs, const Slide& slide,
     xmlNode* tree = shape_tree(slide);
     xmlNode* last = xmlLastElementChild(tree);
     xmlNode* before = is(last, NS_P, "extLst") ? last : nullptr;
-    finish_part(prs.pkg, slide.part, serialize_with_markup(slide.doc, tree, before, write_shapes));
+    finish_part(prs.pkg, slide.part,
+                serialize_with_markup(slide.doc, tree, before, write_shapes, part_buffer(prs.pkg)));
 }
 
 void save_presentation(Presentation& prs, const std::string& out_path) {

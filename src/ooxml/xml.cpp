@@ -76,7 +76,8 @@ std::string serialize(xmlDoc* doc) {
 }
 
 std::string serialize_with_markup(xmlDoc* doc, xmlNode* parent, xmlNode* before,
-                                  const std::function<void(std::string&)>& write_markup) {
+                                  const std::function<void(std::string&)>& write_markup,
+                                  std::string buffer) {
     static const std::string MARK = "quinzenas:marcacao-inserida:5f1c9e7a";
     XmlNode mark_node(xmlNewDocComment(doc, BAD_CAST MARK.c_str()));
     xmlNode* mark = before ? xmlAddPrevSibling(before, mark_node.release())
@@ -93,7 +94,8 @@ std::string serialize_with_markup(xmlDoc* doc, xmlNode* parent, xmlNode* before,
     if (at == std::string::npos || text.find(written_mark, at + 1) != std::string::npos) {
         throw std::runtime_error("marca de insercao ambigua no documento");
     }
-    std::string out(text.substr(0, at));
+    std::string out = std::move(buffer);
+    out.assign(text.substr(0, at));
     write_markup(out);
     out.append(text.substr(at + written_mark.size()));
     return out;

@@ -54,9 +54,11 @@ XmlNode parse_fragment_into(xmlDoc* doc, const std::string& text);
 
 // The document serialized with the markup that `write_markup` appends (elements that declare
 // their own namespaces) spliced in as the last children of `parent`, or right before its child
-// `before`. The tree is unchanged; this spares parsing markup that is only written out.
+// `before`. The tree is unchanged; this spares parsing markup that is only written out. The text
+// is written into `buffer`, whose content is dropped and whose room is used again.
 std::string serialize_with_markup(xmlDoc* doc, xmlNode* parent, xmlNode* before,
-                                  const std::function<void(std::string&)>& write_markup);
+                                  const std::function<void(std::string&)>& write_markup,
+                                  std::string buffer = {});
 
 // Links `child` as the last child of `parent` / right before `sibling`, dropping namespace
 // declarations that the new place already has in scope.
