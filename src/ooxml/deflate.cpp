@@ -87,7 +87,7 @@ void DeflatePool::work() {
         job.text.clear();
         lock.lock();
         // A few buffers are kept for the caller's next parts; the others are freed.
-        if (spare_.size() < threads_.size() + max_queued + 1) {
+        if (spare_.size() < max_queued) {
             spare_.push_back(std::move(job.text));
         }
         job.text = std::string();

@@ -46,6 +46,9 @@ Relationships load_relationships(Package& pkg, const std::string& source) {
     Relationships rels;
     const std::string name = rels_part_name(source);
     auto it = pkg.parts.find(name);
+    if (it != pkg.parts.end() && it->second.deflated) {
+        throw std::runtime_error("relacionamentos ja finalizados: " + name);
+    }
     if (it == pkg.parts.end() || !it->second.entry) return rels;
     XmlDoc doc = parse_xml(read_entry(pkg.zip, *it->second.entry), name);
     for (xmlNode* r : children(root(doc.get()), NS_RELS, "Relationship")) {
@@ -111,6 +114,26 @@ void add_content_type(Package& pkg, const char* element, const char* key_attr,
     xmlNode* n = xmlNewChild(types, types->ns, BAD_CAST element, nullptr);
     set_attr(n, key_attr, key);
     set_attr(n, "ContentType", type);
+}
+
+// The name of the relationships part of `source`, made a part of the package (with the .rels
+// content type, when the package has none) if it is not one yet.
+std::string relationships_part(Package& pkg, const std::string& source) {
+    const std::string name = rels_part_name(source);
+    if (!has_part(pkg, name)) {
+        pkg.parts.emplace(name, Part{});
+        pkg.order.push_back(name);
+        if (content_type(pkg, name).empty()) {
+            add_content_type(pkg, "Default", "Extension", "rels", RELS_TYPE);
+            pkg.ct_defaults["rels"] = RELS_TYPE;
+        }
+    }
+    return name;
+}
+
+DeflatePool& deflater(Package& pkg) {
+    if (!pkg.deflater) pkg.deflater = std::make_unique<DeflatePool>();
+    return *pkg.deflater;
 }
 
 }  // namespace
@@ -256,8 +279,15 @@ std::string relate(Package& pkg, const std::string& source, const std::string& t
 void finish_part(Package& pkg, const std::string& name, std::string bytes) {
     Part& part = pkg.parts.at(name);
     part.doc.reset();
-    if (!pkg.deflater) pkg.deflater = std::make_unique<DeflatePool>();
-    part.deflated = pkg.deflater->submit(name, std::move(bytes));
+    part.deflated = deflater(pkg).submit(name, std::move(bytes));
+    // Its relationships are final too: written out and compressed now, and no longer held.
+    auto rels = pkg.rels.find(name);
+    if (rels != pkg.rels.end() && rels->second.changed) {
+        const std::string rels_name = relationships_part(pkg, name);
+        std::string text = serialize_relationships(rels->second);
+        pkg.rels.erase(rels);
+        pkg.parts.at(rels_name).deflated = deflater(pkg).submit(rels_name, std::move(text));
+    }
 }
 
 std::string part_buffer(Package& pkg) {
@@ -275,32 +305,21 @@ void add_part(Package& pkg, const std::string& name, const std::string& type, Xm
 }
 
 void save_package(Package& pkg, const std::string& out_path) {
-    // Relationships parts that gained entries; a new one needs the .rels content type.
-    std::vector<std::pair<std::string, std::string>> rels_data;
+    // Relationships that gained entries, and what is still in markup, are written out and
+    // compressed with the rest, one part at a time; the package itself is left as it is.
+    std::unordered_map<std::string, std::shared_ptr<const Deflated>> saved;
     for (auto& [source, rels] : pkg.rels) {
         if (!rels.changed) continue;
-        const std::string name = rels_part_name(source);
-        if (!has_part(pkg, name)) {
-            pkg.parts.emplace(name, Part{});
-            pkg.order.push_back(name);
-            if (content_type(pkg, name).empty()) {
-                add_content_type(pkg, "Default", "Extension", "rels", RELS_TYPE);
-                pkg.ct_defaults["rels"] = RELS_TYPE;
-            }
-        }
-        rels_data.emplace_back(name, serialize_relationships(rels));
+        const std::string name = relationships_part(pkg, source);
+        saved[name] = deflater(pkg).submit(name, serialize_relationships(rels));
     }
-    // What is still in markup is compressed with the rest; the trees stay as they are.
-    if (!pkg.deflater) pkg.deflater = std::make_unique<DeflatePool>();
-    std::unordered_map<std::string, std::shared_ptr<const Deflated>> saved;
-    for (auto& [name, data] : rels_data) saved[name] = pkg.deflater->submit(name, std::move(data));
     for (const std::string& name : pkg.order) {
         const Part& part = pkg.parts.at(name);
         if (part.doc && !saved.count(name)) {
-            saved[name] = pkg.deflater->submit(name, serialize(part.doc.get()));
+            saved[name] = deflater(pkg).submit(name, serialize(part.doc.get()));
         }
     }
-    pkg.deflater->wait_all();
+    deflater(pkg).wait_all();
     // Its workers are not needed any more.
     pkg.deflater.reset();
 

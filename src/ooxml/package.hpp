@@ -92,8 +92,9 @@ std::string relate(Package& pkg, const std::string& source, const std::string& t
                    const std::string& target_part);
 
 // Fixes the content of a part and hands it to the deflater, which frees the text once it is
-// compressed; its markup tree, if any, is freed and the part may not be edited again. A failure
-// to compress an earlier part comes out of this call or of the save.
+// compressed; its markup tree, if any, is freed and the part may not be edited again. Its
+// relationships, when they changed, are fixed and handed over the same way, and may not be read
+// or changed again. A failure to compress an earlier part comes out of this call or of the save.
 void finish_part(Package& pkg, const std::string& name, std::string bytes);
 
 // A buffer to write a part's text into before finishing it: room that compressed parts left.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "deck/duplicate.hpp"
 #include "e2e/harness.hpp"
 #include "ooxml/zip_edit.hpp"
 
@@ -88,6 +89,32 @@ TEST(Presentation, SavedCopyKeepsUnchangedPartsByteForByte) {
     const Presentation saved = open_presentation(out.string());
     std::vector<xmlNode*> moved = slide_id_entries(saved);
     EXPECT_EQ(attr(moved.back(), "id"), "256");
+}
+
+// A finished slide's relationships are written out with it and let go: they can no longer be
+// read or changed, and the saved deck has them.
+TEST(Presentation, FinishedSlideTakesItsRelationshipsAlong) {
+    TempDir tmp;
+    Presentation prs = open_presentation(test::example_file("modelo.pptx").string());
+    const std::vector<Relationship> source_rels =
+        relationships(prs.pkg, "ppt/slides/slide2.xml").list;
+    const Slide copy = duplicate_slide(prs, 1);
+    finish_slide(prs, copy, [](std::string&) {});
+    EXPECT_THROW(relationships(prs.pkg, copy.part), std::runtime_error);
+    EXPECT_THROW(add_relationship(prs.pkg, copy.part, REL_SLIDE, "ppt/slides/slide1.xml"),
+                 std::runtime_error);
+    const fs::path out = tmp.dir / "saida.pptx";
+    save_presentation(prs, out.string());
+
+    Presentation back = open_presentation(out.string());
+    std::vector<std::string> types, expected;
+    for (const Relationship& r : relationships(back.pkg, copy.part).list) types.push_back(r.type);
+    for (const Relationship& r : source_rels) {
+        if (r.type != REL_NOTES_SLIDE) expected.push_back(r.type);  // notes are not copied
+    }
+    std::sort(types.begin(), types.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(types, expected);
 }
 
 }  // namespace
