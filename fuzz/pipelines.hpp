@@ -14,6 +14,12 @@
 
 namespace quinzenas::fuzz {
 
+using namespace quinzenas::core;
+using namespace quinzenas::ooxml;
+using namespace quinzenas::inputs;
+using namespace quinzenas::schedule;
+using namespace quinzenas::deck;
+
 inline Date ymd(int y, unsigned m, unsigned d) {
     return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
 }
@@ -55,6 +61,7 @@ inline void run_colours(const std::string& path) {
     const nlohmann::json doc = load_colours(path);
     const FortnightSettings settings = read_fortnight_settings(doc);
     const ColourTables tables = read_colour_tables(doc);
+    require_marker_fits(tables.marker_frac);
     Markup markup = make_markup(tables);
 
     const std::vector<Period> periods = build_periods(fixed_quads(), settings);

@@ -12,8 +12,14 @@
 
 #include "../fuzz/pipelines.hpp"
 
-namespace quinzenas {
+namespace quinzenas::driver {
 namespace {
+
+using namespace quinzenas::core;
+using namespace quinzenas::ooxml;
+using namespace quinzenas::inputs;
+using namespace quinzenas::schedule;
+using namespace quinzenas::deck;
 
 namespace fs = std::filesystem;
 
@@ -84,4 +90,4 @@ TEST(FuzzRegressions, TemplatesEndInAnExceptionOrASavedDeck) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::driver

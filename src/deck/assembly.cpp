@@ -3,10 +3,10 @@
 #include "deck/duplicate.hpp"
 #include "deck/overlays.hpp"
 #include "deck/title_legend.hpp"
-#include "driver/stop.hpp"
+#include "core/stop.hpp"
 #include "ooxml/presentation.hpp"
 
-namespace quinzenas {
+namespace quinzenas::deck {
 
 namespace {
 
@@ -16,17 +16,18 @@ constexpr std::size_t CLOSING_IDX = 2;   // the closing slide
 }  // namespace
 
 std::size_t assemble_deck(const std::string& template_path, const std::string& output_path,
-                          const std::vector<Period>& periods, const std::vector<Quadrant>& quads,
-                          const ColourTables& tables, Markup& markup) {
-    Presentation prs = open_presentation(template_path);
-    if (slide_id_entries(prs).size() < 3) {
-        throw Stop(
+                          const std::vector<schedule::Period>& periods,
+                          const std::vector<inputs::Quadrant>& quads,
+                          const inputs::ColourTables& tables, Markup& markup) {
+    ooxml::Presentation prs = ooxml::open_presentation(template_path);
+    if (ooxml::slide_id_entries(prs).size() < 3) {
+        throw core::Stop(
             "ERRO: o modelo .pptx precisa ter pelo menos 3 slides (capa, slide de quinzena, "
             "encerramento).");
     }
-    update_legend_colors(slide_at(prs, TEMPLATE_IDX), tables);
+    update_legend_colors(ooxml::slide_at(prs, TEMPLATE_IDX), tables);
 
-    std::vector<Slide> targets{slide_at(prs, TEMPLATE_IDX)};
+    std::vector<ooxml::Slide> targets{ooxml::slide_at(prs, TEMPLATE_IDX)};
     for (std::size_t i = 1; i < periods.size(); ++i) {
         targets.push_back(duplicate_slide(prs, TEMPLATE_IDX));
     }
@@ -34,9 +35,9 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
         set_quinzena_title(targets[i], periods[i]);
         add_quadrant_overlays(prs, targets[i], periods[i].p_end, quads, tables.marker_frac, markup);
     }
-    move_slide_to_end(prs, CLOSING_IDX);
-    save_presentation(prs, output_path);
-    return slide_id_entries(prs).size();
+    ooxml::move_slide_to_end(prs, CLOSING_IDX);
+    ooxml::save_presentation(prs, output_path);
+    return ooxml::slide_id_entries(prs).size();
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::deck

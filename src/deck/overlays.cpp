@@ -7,9 +7,17 @@
 #include "schedule/calendar.hpp"
 #include "schedule/geometry.hpp"
 
-namespace quinzenas {
+namespace quinzenas::deck {
 
 namespace {
+
+using core::Activity;
+using core::ColourKey;
+using core::Date;
+using core::Status;
+using inputs::Quadrant;
+using inputs::Span;
+using schedule::Image;
 
 // A grid corner on one picture.
 struct CornerPoint {
@@ -28,39 +36,33 @@ struct CornerMap {
         auto [it, added] = index.emplace(p, points.size());
         if (added) {
             points.emplace_back(p, st);
-        } else if (STATUS_RANK(st) > STATUS_RANK(points[it->second].second)) {
+        } else if (core::status_rank(st) > core::status_rank(points[it->second].second)) {
             points[it->second].second = st;
         }
     }
 };
 
 Status status_of(const Quadrant& q, Activity a, Date p_end) {
-    const Span& s = span_of(q, a);
-    return status(s.start, s.end, p_end);
+    const Span& s = inputs::span_of(q, a);
+    return schedule::status(s.start, s.end, p_end);
 }
 
-// One overlay to draw: where, in which colours, with which corner rounding.
+// One overlay to draw: its rectangle and its colours.
 struct Overlay {
-    const char* name;
-    double x, y, w, h;
+    RoundRect shape;
     ColourKey key;
-    long long adj;
 };
 
 void plan_rectangles(std::vector<Overlay>& out, Date p_end, const std::vector<Quadrant>& quads) {
     for (const Quadrant& q : quads) {
         const Status st = status_of(q, Activity::geo, p_end);
         if (st == Status::none) continue;
-        const PixelRect r = quad_pixel_rect(q.c1, q.c2, q.r1, q.r2);
-        const Emu e0 = to_emu(r.img, r.x0, r.y0);
-        const Emu e1 = to_emu(r.img, r.x1, r.y1);
-        out.push_back({"Estaqueamento",
-                       e0.x,
-                       e0.y,
-                       e1.x - e0.x,
-                       e1.y - e0.y,
-                       {Activity::geo, st},
-                       ROUND_ADJ_QUAD});
+        const schedule::PixelRect r = schedule::quad_pixel_rect(q.c1, q.c2, q.r1, q.r2);
+        const schedule::Emu e0 = schedule::to_emu(r.img, r.x0, r.y0);
+        const schedule::Emu e1 = schedule::to_emu(r.img, r.x1, r.y1);
+        out.push_back(
+            {{"Estaqueamento", e0.x, e0.y, e1.x - e0.x, e1.y - e0.y, ROUND_ADJ_QUAD},
+             {Activity::geo, st}});
     }
 }
 
@@ -70,27 +72,25 @@ void plan_markers(std::vector<Overlay>& out, Activity act, const char* name, Dat
     for (const Quadrant& q : quads) {
         const Status st = status_of(q, act, p_end);
         if (st == Status::none) continue;
-        const Image img = which_image(q.c1, q.c2);
+        const Image img = schedule::which_image(q.c1, q.c2);
         corners.enter({img, q.c1, q.r1}, st);
         corners.enter({img, q.c1, q.r2}, st);
         corners.enter({img, q.c2, q.r1}, st);
         corners.enter({img, q.c2, q.r2}, st);
     }
     for (const auto& [p, st] : corners.points) {
-        const double px = col_px(p.img, p.col);
-        const double py = row_px(p.img, p.row);
-        const Emu e = to_emu(p.img, px, py);
-        const double step = col_step_px(p.img);
-        const double mw = (step * marker_frac) * scale_x(p.img);
-        const double mh = (step * marker_frac) * scale_y(p.img);
-        out.push_back({name, e.x - (mw / 2), e.y - (mh / 2), mw, mh, {act, st}, ROUND_ADJ_MARK});
+        const double px = schedule::col_px(p.img, p.col);
+        const double py = schedule::row_px(p.img, p.row);
+        const schedule::Emu e = schedule::to_emu(p.img, px, py);
+        const double step = schedule::col_step_px(p.img);
+        const double mw = (step * marker_frac) * schedule::scale_x(p.img);
+        const double mh = (step * marker_frac) * schedule::scale_y(p.img);
+        out.push_back({{name, e.x - (mw / 2), e.y - (mh / 2), mw, mh, ROUND_ADJ_MARK}, {act, st}});
     }
 }
 
 // Room for one shape's markup beyond its fill and outline, so that a slide's bytes grow once.
 constexpr std::size_t SHAPE_MARKUP_BYTES = 900;
-
-}  // namespace
 
 void append_overlay_shapes(std::string& out, Date p_end, const std::vector<Quadrant>& quads,
                            double marker_frac, Markup& markup) {
@@ -104,10 +104,12 @@ void append_overlay_shapes(std::string& out, Date p_end, const std::vector<Quadr
     }
     out.reserve(out.size() + overlays.size() * (SHAPE_MARKUP_BYTES + fragments));
     for (const Overlay& o : overlays) {
-        append_roundrect_xml(out, markup, o.name, o.x, o.y, o.w, o.h, markup.fill_xml.at(o.key),
-                             o.adj, markup.line_xml.at(o.key));
+        append_roundrect_xml(out, markup, o.shape, markup.fill_xml.at(o.key),
+                             markup.line_xml.at(o.key));
     }
 }
+
+}  // namespace
 
 std::string overlay_shapes(Date p_end, const std::vector<Quadrant>& quads, double marker_frac,
                            Markup& markup) {
@@ -116,11 +118,11 @@ std::string overlay_shapes(Date p_end, const std::vector<Quadrant>& quads, doubl
     return shapes;
 }
 
-void add_quadrant_overlays(Presentation& prs, const Slide& slide, Date p_end,
+void add_quadrant_overlays(ooxml::Presentation& prs, const ooxml::Slide& slide, Date p_end,
                            const std::vector<Quadrant>& quads, double marker_frac, Markup& markup) {
-    finish_slide(prs, slide, [&](std::string& out) {
+    ooxml::finish_slide(prs, slide, [&](std::string& out) {
         append_overlay_shapes(out, p_end, quads, marker_frac, markup);
     });
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::deck

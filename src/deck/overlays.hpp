@@ -1,20 +1,23 @@
 #pragma once
+#include <string>
 #include <vector>
 
+#include "core/date.hpp"
 #include "deck/markup.hpp"
 #include "inputs/workbook.hpp"
 #include "ooxml/presentation.hpp"
 
-namespace quinzenas {
+namespace quinzenas::deck {
 
 // The state of the works on `p_end` as shape markup: a rectangle over every quadrant whose
 // geotechnics has started, then the infrastructure corner markers, then the superstructure ones.
-std::string overlay_shapes(Date p_end, const std::vector<Quadrant>& quads, double marker_frac,
-                           Markup& markup);
+std::string overlay_shapes(core::Date p_end, const std::vector<inputs::Quadrant>& quads,
+                           double marker_frac, Markup& markup);
 
 // Draws the overlays of `p_end` over the plan pictures of a fortnight slide, on top of its own
 // shapes, and finishes the slide.
-void add_quadrant_overlays(Presentation& prs, const Slide& slide, Date p_end,
-                           const std::vector<Quadrant>& quads, double marker_frac, Markup& markup);
+void add_quadrant_overlays(ooxml::Presentation& prs, const ooxml::Slide& slide, core::Date p_end,
+                           const std::vector<inputs::Quadrant>& quads, double marker_frac,
+                           Markup& markup);
 
-}  // namespace quinzenas
+}  // namespace quinzenas::deck

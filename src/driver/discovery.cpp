@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "driver/platform.hpp"
-#include "driver/stop.hpp"
+#include "core/paths.hpp"
+#include "core/stop.hpp"
 
-namespace quinzenas {
+namespace quinzenas::driver {
 
 namespace {
+
+using core::Stop;
 
 bool starts_with(const std::string& s, const std::string& prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
@@ -22,10 +24,10 @@ bool ends_with(const std::string& s, const std::string& suffix) {
 
 std::vector<std::string> entry_names(const std::string& folder) {
     std::error_code ec;
-    std::filesystem::directory_iterator it(path_from_utf8(folder), ec);
+    std::filesystem::directory_iterator it(core::path_from_utf8(folder), ec);
     std::vector<std::string> names;
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        names.push_back(utf8_of(it->path().filename()));
+        names.push_back(core::utf8_of(it->path().filename()));
     }
     if (ec) {
         throw std::runtime_error("nao foi possivel listar a pasta " + folder + ": " +
@@ -66,7 +68,7 @@ std::string find_one(const std::vector<std::string>& patterns, const std::string
         for (const std::string& name : names) {
             if (!matches_pattern(pattern, name) || starts_with(name, "~$")) continue;
             if (exclude_suffix && ends_with(name, *exclude_suffix)) continue;
-            candidates.push_back(join_path(folder, name));
+            candidates.push_back(core::join_path(folder, name));
         }
     }
     std::sort(candidates.begin(), candidates.end());
@@ -92,4 +94,4 @@ Inputs find_inputs(const std::string& folder) {
     return in;
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::driver

@@ -1,7 +1,11 @@
 #include "driver/platform.hpp"
 
+#include <filesystem>
+
 #include <iostream>
 #include <stdexcept>
+
+#include "core/paths.hpp"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -12,7 +16,7 @@
 #include <streambuf>
 #endif
 
-namespace quinzenas {
+namespace quinzenas::driver {
 
 #ifdef _WIN32
 
@@ -117,22 +121,7 @@ std::string base_dir() {
         }
         exe.resize(exe.size() * 2);  // cut short: try a larger buffer
     }
-    return utf8_of(std::filesystem::path(exe).parent_path());
-}
-
-std::filesystem::path path_from_utf8(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string utf8_of(const std::filesystem::path& path) {
-    const std::u8string s = path.u8string();
-    return std::string(s.begin(), s.end());
-}
-
-std::string join_path(const std::string& folder, const std::string& name) {
-    const bool ends_with_separator =
-        !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
-    return folder + (ends_with_separator ? "" : "\\") + name;
+    return core::utf8_of(std::filesystem::path(exe).parent_path());
 }
 
 #else
@@ -149,16 +138,6 @@ std::string base_dir() {
     return exe.parent_path().string();
 }
 
-std::filesystem::path path_from_utf8(const std::string& text) {
-    return std::filesystem::path(text);
-}
-
-std::string utf8_of(const std::filesystem::path& path) { return path.string(); }
-
-std::string join_path(const std::string& folder, const std::string& name) {
-    return folder + "/" + name;
-}
-
 #endif
 
 void pause_on_exit() {
@@ -167,4 +146,4 @@ void pause_on_exit() {
     std::getline(std::cin, line);
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::driver

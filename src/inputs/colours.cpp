@@ -8,14 +8,19 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "driver/platform.hpp"
-#include "driver/stop.hpp"
-#include "schedule/geometry.hpp"
+#include "core/number_text.hpp"
+#include "core/paths.hpp"
+#include "core/stop.hpp"
 
-namespace quinzenas {
+namespace quinzenas::inputs {
 
 namespace {
 
+using core::ColourKey;
+using core::Date;
+using core::number_text;
+using core::Status;
+using core::Stop;
 using nlohmann::json;
 
 // Deepest nesting of arrays and objects a colours file may have.
@@ -136,77 +141,9 @@ std::optional<double> parse_decimal(std::string_view s) {
     return value;
 }
 
-std::optional<int> parse_fixed(std::string_view s) {
-    int v = 0;
-    for (char c : s) {
-        if (!is_digit(c)) return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return v;
-}
-
-// ISO week date: the Monday of week 1 is the Monday of the week that holds 4 January.
-std::optional<Date> week_date(int y, int w, int d) {
-    using namespace std::chrono;
-    const sys_days jan1{year{y} / January / 1};
-    const weekday first = weekday{jan1};
-    const bool leap = year{y}.is_leap();
-    const int weeks = (first == Thursday || (leap && first == Wednesday)) ? 53 : 52;
-    if (w < 1 || w > weeks || d < 1 || d > 7) return std::nullopt;
-    const sys_days jan4 = jan1 + days{3};
-    const sys_days monday = jan4 - days{weekday{jan4}.iso_encoding() - 1};
-    const Date result{monday + days{(w - 1) * 7 + (d - 1)}};
-    // The last days of the last week of 9999 fall in a year the calendar does not have.
-    if (result.year() < year{1} || result.year() > year{9999}) return std::nullopt;
-    return result;
-}
-
-std::optional<Date> parse_iso_date(std::string_view s) {
-    if (s.size() < 7) return std::nullopt;
-    const std::optional<int> y = parse_fixed(s.substr(0, 4));
-    if (!y || *y < 1) return std::nullopt;
-    std::string_view rest = s.substr(4);
-    const bool dashed = rest.front() == '-';
-    if (dashed) rest.remove_prefix(1);
-    if (!rest.empty() && rest.front() == 'W') {
-        // Www, Www-D / WwwD
-        rest.remove_prefix(1);
-        if (rest.size() < 2) return std::nullopt;
-        const std::optional<int> w = parse_fixed(rest.substr(0, 2));
-        rest.remove_prefix(2);
-        std::optional<int> d = 1;
-        if (!rest.empty()) {
-            if (dashed) {
-                if (rest.front() != '-') return std::nullopt;
-                rest.remove_prefix(1);
-            }
-            if (rest.size() != 1) return std::nullopt;
-            d = parse_fixed(rest);
-        }
-        if (!w || !d) return std::nullopt;
-        return week_date(*y, *w, *d);
-    }
-    // MM-DD / MMDD
-    if (rest.size() != (dashed ? 5u : 4u) || (dashed && rest[2] != '-')) return std::nullopt;
-    const std::optional<int> m = parse_fixed(rest.substr(0, 2));
-    const std::optional<int> d = parse_fixed(rest.substr(dashed ? 3 : 2, 2));
-    if (!m || !d) return std::nullopt;
-    const Date date{std::chrono::year{*y}, std::chrono::month{static_cast<unsigned>(*m)},
-                    std::chrono::day{static_cast<unsigned>(*d)}};
-    if (!date.ok()) return std::nullopt;
-    return date;
-}
-
 [[noreturn]] void fail(const std::string& where, const char* expected, const json& v) {
     throw std::runtime_error("o campo " + where + " no JSON de cores deve ser " + expected +
                              ", mas vale " + v.dump());
-}
-
-// The shortest text that reads back as `v`.
-std::string number_text(double v) {
-    char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, result.ptr);
 }
 
 std::string where_in(const std::string& key, const std::string& path) {
@@ -225,25 +162,10 @@ void require_object(const json& v, const std::string& what) {
     }
 }
 
-// A marker writes four values: its width (step × frac) × sx, its height (step × frac) × sy, and
-// its left and top edges, the corner point less half of each size. Corner points lie between 0
-// and 1.3e7 EMU, so an edge lies between -size/2 and 1.3e7: once both sizes are below 9.2e18,
-// every written value is. 9.2e18 is below 2^63, so the truncated values fit a long long, and it
-// is the markup writer's own limit. The sizes are computed in the overlays' order of operations,
-// so the comparison holds for the very doubles that are written.
-bool marker_fits(double frac) {
-    for (const Image img : {Image::im1, Image::im2}) {
-        const double w = (col_step_px(img) * frac) * scale_x(img);
-        const double h = (col_step_px(img) * frac) * scale_y(img);
-        if (!(w < 9.2e18 && h < 9.2e18)) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 nlohmann::json load_colours(const std::string& path) {
-    std::ifstream in(path_from_utf8(path), std::ios::binary);
+    std::ifstream in(core::path_from_utf8(path), std::ios::binary);
     if (!in) throw std::runtime_error("nao foi possivel abrir o arquivo de cores: " + path);
     std::string text;
     char buf[65536];
@@ -313,7 +235,7 @@ double number_of(const json& v, const std::string& where) {
 
 Date date_of(const json& v, const std::string& where) {
     if (v.is_string()) {
-        if (const std::optional<Date> d = parse_iso_date(v.get_ref<const std::string&>())) {
+        if (const std::optional<Date> d = core::parse_iso_date(v.get_ref<const std::string&>())) {
             return *d;
         }
     }
@@ -382,13 +304,13 @@ ColourTables read_colour_tables(const json& doc) {
         require_object(*sec, "a secao \"" + section + "\"");
 
         for (const Status st : STATUS_ENTRIES) {
-            const std::string path = section + "." + status_name(st);
+            const std::string path = section + "." + core::status_name(st);
             const auto missing = [&](const char* field) {
                 return Stop("ERRO: falta o campo '" + std::string(field) + "' em \"" + path +
                             "\" no JSON de cores.");
             };
-            const json* entry = find(*sec, status_name(st));
-            if (!entry) throw missing(status_name(st));
+            const json* entry = find(*sec, core::status_name(st));
+            if (!entry) throw missing(core::status_name(st));
             require_object(*entry, "a entrada \"" + path + "\"");
 
             const ColourKey key{a.act, st};
@@ -414,15 +336,9 @@ ColourTables read_colour_tables(const json& doc) {
                        " no JSON de cores deve ser um numero nao negativo (valor: " +
                        number_text(frac) + ").");
         }
-        if (!marker_fits(frac)) {
-            throw Stop("ERRO: o campo " + where +
-                       " no JSON de cores e grande demais: os marcadores nao caberiam no slide "
-                       "(valor: " +
-                       number_text(frac) + ").");
-        }
         t.marker_frac = frac;
     }
     return t;
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::inputs

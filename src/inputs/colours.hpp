@@ -1,42 +1,30 @@
 #pragma once
 #include <array>
-#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "inputs/colour_key.hpp"
-#include "ooxml/cell.hpp"
+#include "core/activity.hpp"
+#include "core/date.hpp"
+#include "inputs/settings.hpp"
 
-namespace quinzenas {
-
-struct FortnightSettings {
-    long long period_days = 14;                                           // PERIOD_DAYS
-    Date start{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{14}};  // START
-    long long first_num = 2;                                              // FIRST_NUM
-};
-
-struct ColourTables {
-    std::map<ColourKey, std::string> color_hex;        // COLOR_HEX
-    std::map<ColourKey, std::string> border_hex;       // BORDER_HEX
-    std::map<ColourKey, long long> alpha_drawing_st;   // ALPHA_DRAWING_ST
-    double marker_frac = 0.42;                         // MARKER_FRAC
-};
+namespace quinzenas::inputs {
 
 struct ActivitySection {
-    Activity act;
+    core::Activity act;
     const char* section;
 };
 
 // Activity key to section of the colours file, in the order the sections are read.
 inline constexpr std::array<ActivitySection, 3> JSON_KEY = {{
-    {Activity::geo, "geotecnia"},
-    {Activity::sup, "superestrutura"},
-    {Activity::inf, "infraestrutura"},
+    {core::Activity::geo, "geotecnia"},
+    {core::Activity::sup, "superestrutura"},
+    {core::Activity::inf, "infraestrutura"},
 }};
 
 // The entries of a section, in the order they are read.
-inline constexpr std::array<Status, 2> STATUS_ENTRIES = {Status::andamento, Status::concluido};
+inline constexpr std::array<core::Status, 2> STATUS_ENTRIES = {core::Status::andamento,
+                                                              core::Status::concluido};
 
 // Reads the colours file whole and parses it as one JSON document (a leading byte-order mark is
 // refused). Throws std::runtime_error naming the file.
@@ -47,7 +35,8 @@ FortnightSettings read_fortnight_settings(const nlohmann::json& doc);
 
 // The three activity sections, then "marcador_fracao". Missing sections and fields, colours that
 // are not six hexadecimal digits, alphas outside 0 to 100 and unusable marker fractions are
-// Stops; values of the wrong kind std::runtime_error.
+// Stops; values of the wrong kind std::runtime_error. Whether markers of the fraction fit on a
+// slide is the plan geometry's to judge (schedule::require_marker_fits).
 ColourTables read_colour_tables(const nlohmann::json& doc);
 
 // The conversions of the file's values. `where` names the key for messages, as in
@@ -62,9 +51,8 @@ long long whole_number_of(const nlohmann::json& v, const std::string& where);
 // as 1 and 0.
 double number_of(const nlohmann::json& v, const std::string& where);
 
-// A string holding an ISO 8601 date: YYYY-MM-DD, YYYYMMDD, YYYY-Www-D, YYYYWwwD, or YYYY-Www and
-// YYYYWww for the Monday of that week; years 1 to 9999.
-Date date_of(const nlohmann::json& v, const std::string& where);
+// A string holding an ISO 8601 date (core::parse_iso_date).
+core::Date date_of(const nlohmann::json& v, const std::string& where);
 
 // A string without its leading "#"s, in upper case; a Stop unless that leaves six hexadecimal
 // digits.
@@ -74,4 +62,4 @@ std::string colour_of(const nlohmann::json& v, const std::string& where);
 // even.
 long long alpha_of(const nlohmann::json& v, const std::string& where);
 
-}  // namespace quinzenas
+}  // namespace quinzenas::inputs

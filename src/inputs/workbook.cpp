@@ -4,12 +4,14 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "driver/stop.hpp"
+#include "core/stop.hpp"
 #include "ooxml/spreadsheet.hpp"
 
-namespace quinzenas {
+namespace quinzenas::inputs {
 
 namespace {
+
+using core::Activity;
 
 constexpr const char* SHEET_NAME = "Planejamento";
 constexpr std::size_t FIRST_ROW = 4;
@@ -116,14 +118,14 @@ const std::regex& pat() {
 }
 
 CellValue to_date(const CellValue& v) {
-    if (const auto* dt = std::get_if<DateTime>(&v)) return dt->date;
+    if (const auto* dt = std::get_if<ooxml::DateTime>(&v)) return dt->date;
     return v;
 }
 
 std::vector<Quadrant> parse_quads(const std::string& path) {
     const std::regex& code_pattern = pat();
     std::vector<Quadrant> quads;
-    read_sheet(
+    ooxml::read_sheet(
         path, SHEET_NAME, COLUMNS, [&](std::size_t row, const std::vector<CellValue>& cells) {
             if (row < FIRST_ROW) return;
             const auto* text = std::get_if<std::string>(&cells[COL_CODE]);
@@ -151,8 +153,8 @@ std::vector<Quadrant> parse_quads(const std::string& path) {
 
 void check_quads(const std::vector<Quadrant>& quads) {
     if (quads.empty()) {
-        throw Stop("ERRO: nenhum quadrante valido foi lido da planilha (aba \"Planejamento\").");
+        throw core::Stop("ERRO: nenhum quadrante valido foi lido da planilha (aba \"Planejamento\").");
     }
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::inputs

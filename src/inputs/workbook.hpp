@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "inputs/colour_key.hpp"
+#include "core/activity.hpp"
 #include "ooxml/cell.hpp"
 
-namespace quinzenas {
+namespace quinzenas::inputs {
+
+using ooxml::CellValue;
 
 // Start and end of one activity: each empty (none), a Date, or the cell's value unchanged.
 struct Span {
@@ -21,7 +23,7 @@ struct Quadrant {
     Span geo, inf, sup;
 };
 
-const Span& span_of(const Quadrant& q, Activity a);
+const Span& span_of(const Quadrant& q, core::Activity a);
 
 // The quadrant code: "^(\d+)-(\d+)/([A-Z0-9]+)-([A-Z0-9]+)$".
 const std::regex& pat();
@@ -35,4 +37,4 @@ std::vector<Quadrant> parse_quads(const std::string& path);
 // Throws the Stop for a workbook without a single valid quadrant row.
 void check_quads(const std::vector<Quadrant>& quads);
 
-}  // namespace quinzenas
+}  // namespace quinzenas::inputs

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cmath>
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 
 namespace {
 
@@ -212,4 +212,4 @@ std::optional<CellValue> iso_cell_value(std::string_view text) {
     return DateTime{date, seconds};
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

@@ -4,7 +4,7 @@
 
 #include "ooxml/cell.hpp"
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 
 // What a cell's number format makes of the number stored in it.
 enum class FormatKind {
@@ -47,4 +47,4 @@ std::optional<CellValue> number_cell_value(double v, FormatKind kind, bool date1
 // and ignored: the time is taken as written. Anything else gives nullopt.
 std::optional<CellValue> iso_cell_value(std::string_view text);
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

@@ -1,10 +1,12 @@
 #include "ooxml/package.hpp"
 
+#include <libxml/tree.h>
+
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 
 namespace {
 
@@ -12,6 +14,9 @@ constexpr const char* CONTENT_TYPES_PART = "[Content_Types].xml";
 constexpr const char* NS_CT = "http://schemas.openxmlformats.org/package/2006/content-types";
 constexpr const char* NS_RELS = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* RELS_TYPE = "application/vnd.openxmlformats-package.relationships+xml";
+constexpr const char* EMPTY_RELATIONSHIPS =
+    "<?xml version=\"1.0\" standalone=\"yes\"?>"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>";
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -89,13 +94,10 @@ std::string new_relationship(Package& pkg, const std::string& source, Relationsh
 }
 
 std::string serialize_relationships(const Relationships& rels) {
-    XmlDoc doc(xmlNewDoc(BAD_CAST "1.0"));
-    doc->standalone = 1;
-    xmlNode* top = xmlNewDocNode(doc.get(), nullptr, BAD_CAST "Relationships", nullptr);
-    xmlDocSetRootElement(doc.get(), top);
-    xmlSetNs(top, xmlNewNs(top, BAD_CAST NS_RELS, nullptr));
+    XmlDoc doc = parse_xml(EMPTY_RELATIONSHIPS, "relacionamentos");
+    xmlNode* top = root(doc.get());
     for (const Relationship& r : rels.list) {
-        xmlNode* n = xmlNewChild(top, top->ns, BAD_CAST "Relationship", nullptr);
+        xmlNode* n = add_child(top, "Relationship");
         set_attr(n, "Id", r.id);
         set_attr(n, "Type", r.type);
         set_attr(n, "Target", r.target);
@@ -107,8 +109,7 @@ std::string serialize_relationships(const Relationships& rels) {
 // Adds a Default or Override to the content types part.
 void add_content_type(Package& pkg, const char* element, const char* key_attr,
                       const std::string& key, const std::string& type) {
-    xmlNode* types = root(edit_part(pkg, CONTENT_TYPES_PART));
-    xmlNode* n = xmlNewChild(types, types->ns, BAD_CAST element, nullptr);
+    xmlNode* n = add_child(root(edit_part(pkg, CONTENT_TYPES_PART)), element);
     set_attr(n, key_attr, key);
     set_attr(n, "ContentType", type);
 }
@@ -170,7 +171,7 @@ Package open_package(const std::string& path) {
         if (!valid_part_name(name)) {
             throw std::runtime_error("nome de parte invalido no pacote " + path + ": " + name);
         }
-        std::optional<zip_uint64_t> index = find_entry(pkg.zip, name);
+        std::optional<std::uint64_t> index = find_entry(pkg.zip, name);
         Part part;
         part.entry = index;
         if (!pkg.parts.emplace(name, std::move(part)).second) {
@@ -219,19 +220,20 @@ const Relationships& relationships(Package& pkg, const std::string& source) {
     return mutable_relationships(pkg, source);
 }
 
-const Relationship* find_relationship_by_id(Package& pkg, const std::string& source,
-                                            const std::string& id) {
+std::optional<Relationship> find_relationship_by_id(Package& pkg, const std::string& source,
+                                                    const std::string& id) {
     const Relationships& rels = relationships(pkg, source);
     auto it = rels.by_id.find(id);
-    return it == rels.by_id.end() ? nullptr : &rels.list[it->second];
+    if (it == rels.by_id.end()) return std::nullopt;
+    return rels.list[it->second];
 }
 
-const Relationship* find_relationship(Package& pkg, const std::string& source,
-                                      const std::string& type) {
+std::optional<Relationship> find_relationship(Package& pkg, const std::string& source,
+                                              const std::string& type) {
     for (const Relationship& r : relationships(pkg, source).list) {
-        if (!r.external && r.type == type) return &r;
+        if (!r.external && r.type == type) return r;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 std::string add_relationship(Package& pkg, const std::string& source, const std::string& type,
@@ -306,4 +308,4 @@ void save_package(Package& pkg, const std::string& out_path) {
     write_zip_atomically(out_path, pkg.zip, entries);
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

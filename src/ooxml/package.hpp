@@ -7,7 +7,7 @@
 #include "ooxml/xml.hpp"
 #include "ooxml/zip.hpp"
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 
 inline constexpr const char* REL_OFFICE_DOCUMENT =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
@@ -32,7 +32,7 @@ struct Relationships {
 // A part of the package: where its bytes lie in the source archive, or its parsed markup once
 // it has been edited (then it is serialized again on save).
 struct Part {
-    std::optional<zip_uint64_t> entry;
+    std::optional<std::uint64_t> entry;
     XmlDoc doc;
     std::optional<std::string> bytes;  // final content, once the part is finished
 };
@@ -68,13 +68,13 @@ std::string resolve_target(const std::string& source, const std::string& target)
 
 const Relationships& relationships(Package& pkg, const std::string& source);
 
-// The relationship of `source` with this id, or nullptr.
-const Relationship* find_relationship_by_id(Package& pkg, const std::string& source,
-                                            const std::string& id);
+// The relationship of `source` with this id, if any.
+std::optional<Relationship> find_relationship_by_id(Package& pkg, const std::string& source,
+                                                    const std::string& id);
 
-// The first internal relationship of `source` of this type, or nullptr.
-const Relationship* find_relationship(Package& pkg, const std::string& source,
-                                      const std::string& type);
+// The first internal relationship of `source` of this type, if any.
+std::optional<Relationship> find_relationship(Package& pkg, const std::string& source,
+                                              const std::string& type);
 
 // Adds a relationship from `source` to the part `target_part` and returns its new id.
 std::string add_relationship(Package& pkg, const std::string& source, const std::string& type,
@@ -96,4 +96,4 @@ void add_part(Package& pkg, const std::string& name, const std::string& type, Xm
 // are, edited and new parts serialized once.
 void save_package(Package& pkg, const std::string& out_path);
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

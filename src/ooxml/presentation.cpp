@@ -1,9 +1,12 @@
 #include "ooxml/presentation.hpp"
 
+#include <libxml/tree.h>
+
 #include <charconv>
 #include <stdexcept>
+#include <unordered_map>
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 
 namespace {
 
@@ -47,11 +50,26 @@ std::uint32_t next_slide_id(Presentation& prs) {
     return id;
 }
 
+using RidMap = std::unordered_map<std::string, std::string>;
+
+// The copy's own relationships: every relationship of the source but its layout and its notes,
+// to the same targets. Returns the source's ids mapped to the copy's.
+RidMap recreate_relationships(Package& pkg, const std::string& source, const std::string& copy) {
+    RidMap rid_map;
+    const std::vector<Relationship> list = relationships(pkg, source).list;
+    for (const Relationship& r : list) {
+        if (r.type == REL_SLIDE_LAYOUT || r.type == REL_NOTES_SLIDE) continue;
+        rid_map[r.id] = r.external ? add_external_relationship(pkg, copy, r.type, r.target)
+                                   : relate(pkg, copy, r.type, r.target_part);
+    }
+    return rid_map;
+}
+
 }  // namespace
 
 Presentation open_presentation(const std::string& path) {
     Presentation prs{open_package(path), {}, nullptr, {}, 0, 256, 1};
-    const Relationship* main = find_relationship(prs.pkg, "", REL_OFFICE_DOCUMENT);
+    const std::optional<Relationship> main = find_relationship(prs.pkg, "", REL_OFFICE_DOCUMENT);
     if (!main || !has_part(prs.pkg, main->target_part)) {
         throw std::runtime_error(path + " nao tem documento principal");
     }
@@ -96,7 +114,7 @@ Slide slide_at(Presentation& prs, std::size_t index) {
     }
     if (!entry) throw std::runtime_error("slide inexistente: " + std::to_string(index + 1));
     const std::string rid = attr(entry, "id", NS_R).value_or("");
-    const Relationship* r = find_relationship_by_id(prs.pkg, prs.part, rid);
+    const std::optional<Relationship> r = find_relationship_by_id(prs.pkg, prs.part, rid);
     if (!r || r->external || r->type != REL_SLIDE) {
         throw std::runtime_error("slide " + std::to_string(index + 1) + " sem relacionamento '" +
                                  rid + "' na apresentacao");
@@ -105,7 +123,7 @@ Slide slide_at(Presentation& prs, std::size_t index) {
 }
 
 std::string slide_layout(Presentation& prs, const Slide& slide) {
-    const Relationship* r = find_relationship(prs.pkg, slide.part, REL_SLIDE_LAYOUT);
+    const std::optional<Relationship> r = find_relationship(prs.pkg, slide.part, REL_SLIDE_LAYOUT);
     if (!r || !has_part(prs.pkg, r->target_part)) {
         throw std::runtime_error("slide sem layout: " + slide.part);
     }
@@ -122,25 +140,40 @@ Slide add_slide(Presentation& prs, const std::string& layout_part) {
     add_relationship(prs.pkg, name, REL_SLIDE_LAYOUT, layout_part);
     const std::string rid = add_relationship(prs.pkg, prs.part, REL_SLIDE, name);
 
-    xmlNode* entry = xmlNewChild(prs.sld_id_lst, prs.sld_id_lst->ns, BAD_CAST "sldId", nullptr);
+    xmlNode* entry = add_child(prs.sld_id_lst, "sldId");
     set_attr(entry, "id", std::to_string(next_slide_id(prs)));
-    xmlNs* r = xmlSearchNsByHref(prs.sld_id_lst->doc, prs.sld_id_lst, BAD_CAST NS_R);
-    if (!r) r = xmlNewNs(xmlDocGetRootElement(prs.sld_id_lst->doc), BAD_CAST NS_R, BAD_CAST "r");
-    xmlSetNsProp(entry, r, BAD_CAST "id", BAD_CAST rid.c_str());
+    set_attr(entry, "id", NS_R, "r", rid);
     return Slide{name, edit_part(prs.pkg, name)};
+}
+
+Slide copy_slide(Presentation& prs, const Slide& source) {
+    const Slide copy = add_slide(prs, slide_layout(prs, source));
+    xmlNode* tree = shape_tree(copy);
+    for (xmlNode* shape : shapes(tree)) remove_node(shape);
+
+    const RidMap rid_map = recreate_relationships(prs.pkg, source.part, copy.part);
+    for (xmlNode* shape : shapes(shape_tree(source))) {
+        xmlNode* clone = append_child(tree, copy_node(shape, copy.doc));
+        rewrite_attrs(clone, NS_R,
+                      [&](const std::string&, const std::string& id) -> std::optional<std::string> {
+                          auto it = rid_map.find(id);
+                          if (it == rid_map.end()) return std::nullopt;
+                          return it->second;
+                      });
+    }
+    return copy;
 }
 
 void move_slide_to_end(Presentation& prs, std::size_t index) {
     std::vector<xmlNode*> entries = slide_id_entries(prs);
     if (index >= entries.size()) throw std::runtime_error("slide inexistente");
-    xmlUnlinkNode(entries[index]);
-    xmlAddChild(prs.sld_id_lst, entries[index]);
+    move_to_end(entries[index]);
 }
 
 void finish_slide(Presentation& prs, const Slide& slide,
                   const std::function<void(std::string&)>& write_shapes) {
     xmlNode* tree = shape_tree(slide);
-    xmlNode* last = xmlLastElementChild(tree);
+    xmlNode* last = last_element_child(tree);
     xmlNode* before = is(last, NS_P, "extLst") ? last : nullptr;
     finish_part(prs.pkg, slide.part, serialize_with_markup(slide.doc, tree, before, write_shapes));
 }
@@ -178,4 +211,4 @@ std::string shape_name(xmlNode* shape) {
     return "";
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

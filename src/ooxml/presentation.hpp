@@ -1,12 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "ooxml/package.hpp"
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 
 inline constexpr const char* REL_SLIDE =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide";
@@ -46,6 +47,11 @@ std::string slide_layout(Presentation& prs, const Slide& slide);
 // A new, empty slide on `layout_part`, its entry appended last to the slide id list.
 Slide add_slide(Presentation& prs, const std::string& layout_part);
 
+// Appends a copy of `source` on the same layout: its shapes, with every relationship reference
+// redirected to the copy's own relationships to the same targets. The copy has its own
+// relationship to the layout and none to the source's notes slide, which belongs to one slide.
+Slide copy_slide(Presentation& prs, const Slide& source);
+
 // Moves the entry at `index` of the slide id list to the end, with its id and r:id.
 void move_slide_to_end(Presentation& prs, std::size_t index);
 
@@ -66,4 +72,4 @@ std::vector<xmlNode*> shapes(xmlNode* tree);
 // The name of a shape's p:cNvPr, "" when it has none.
 std::string shape_name(xmlNode* shape);
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

@@ -18,7 +18,7 @@
 #include "ooxml/xml.hpp"
 #include "ooxml/zip.hpp"
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 
 namespace {
 
@@ -88,20 +88,20 @@ std::string percent_decoded(const std::string& s) {
 
 // The entry of a part. Part names compare without regard to ASCII case, and a name with
 // percent-encoded characters may lie in the archive encoded or decoded.
-std::optional<zip_uint64_t> find_part(const ZipReader& z, const std::string& name) {
-    if (std::optional<zip_uint64_t> i = find_entry(z, name)) return i;
+std::optional<std::uint64_t> find_part(const ZipReader& z, const std::string& name) {
+    if (std::optional<std::uint64_t> i = find_entry(z, name)) return i;
     const std::string decoded = percent_decoded(name);
     const std::vector<std::string> names = entry_names(z);
     for (size_t i = 0; i < names.size(); ++i) {
         if (equal_nocase(names[i], name) || equal_nocase(names[i], decoded)) {
-            return static_cast<zip_uint64_t>(i);
+            return static_cast<std::uint64_t>(i);
         }
     }
     return std::nullopt;
 }
 
 std::string read_part(const ZipReader& z, const std::string& name) {
-    std::optional<zip_uint64_t> i = find_part(z, name);
+    std::optional<std::uint64_t> i = find_part(z, name);
     if (!i) throw std::runtime_error("parte ausente na planilha " + z.path + ": " + name);
     return read_entry(z, *i);
 }
@@ -112,7 +112,7 @@ std::string target_part(const Link& link) { return resolve_target(link.source, l
 // The relationships of `source_part` ("" for the package); an absent relationships part has none.
 std::vector<Link> read_links(const ZipReader& z, const std::string& source_part) {
     const std::string rels_part = rels_part_name(source_part);
-    std::optional<zip_uint64_t> index = find_part(z, rels_part);
+    std::optional<std::uint64_t> index = find_part(z, rels_part);
     if (!index) return {};
     XmlDoc doc = parse_xml(read_entry(z, *index), rels_part + " em " + z.path);
     xmlNode* top = root(doc.get());
@@ -371,7 +371,7 @@ struct ParserCtxtFree {
 // whole.
 void stream_part(const ZipReader& z, const std::string& part, const std::string& what,
                  SaxHandler& handler) {
-    const std::optional<zip_uint64_t> index = find_part(z, part);
+    const std::optional<std::uint64_t> index = find_part(z, part);
     if (!index) throw std::runtime_error("parte ausente na planilha " + z.path + ": " + part);
     xmlSAXHandler sax{};
     sax.initialized = XML_SAX2_MAGIC;
@@ -725,4 +725,4 @@ void read_sheet(
     if (!handler.seen_root) throw std::runtime_error("XML vazio em " + parts.sheet + " em " + path);
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

@@ -1,5 +1,7 @@
 #include "ooxml/zip.hpp"
 
+#include <zip.h>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -15,9 +17,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "driver/platform.hpp"
+#include "core/paths.hpp"
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 
 namespace {
 
@@ -57,13 +59,13 @@ std::string windows_error(DWORD code) {
 struct TempFile {
     std::string path;
     ~TempFile() {
-        if (!path.empty()) DeleteFileW(path_from_utf8(path).c_str());
+        if (!path.empty()) DeleteFileW(core::path_from_utf8(path).c_str());
     }
 };
 
 // A new empty file beside the output, under a name no other file has.
 TempFile make_temp_beside(const std::string& out_path) {
-    const std::filesystem::path dir = path_from_utf8(out_path).parent_path();
+    const std::filesystem::path dir = core::path_from_utf8(out_path).parent_path();
     const unsigned long long seed = GetTickCount64() * 131 + GetCurrentProcessId();
     for (unsigned long long attempt = 0; attempt < 1000; ++attempt) {
         char name[40];
@@ -74,20 +76,20 @@ TempFile make_temp_beside(const std::string& out_path) {
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             CloseHandle(h);
-            return TempFile{utf8_of(p)};
+            return TempFile{core::utf8_of(p)};
         }
         const DWORD e = GetLastError();
         if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) {
             throw std::runtime_error("nao foi possivel criar um arquivo temporario em " +
-                                     utf8_of(dir) + ": " + windows_error(e));
+                                     core::utf8_of(dir) + ": " + windows_error(e));
         }
     }
-    throw std::runtime_error("nao foi possivel criar um arquivo temporario em " + utf8_of(dir));
+    throw std::runtime_error("nao foi possivel criar um arquivo temporario em " + core::utf8_of(dir));
 }
 
 // Puts the finished temporary file in the place of the output, replacing it in one step.
 void replace_with(const std::string& tmp_path, const std::string& out_path) {
-    if (!MoveFileExW(path_from_utf8(tmp_path).c_str(), path_from_utf8(out_path).c_str(),
+    if (!MoveFileExW(core::path_from_utf8(tmp_path).c_str(), core::path_from_utf8(out_path).c_str(),
                      MOVEFILE_REPLACE_EXISTING)) {
         throw std::runtime_error("nao foi possivel gravar " + out_path + ": " +
                                  windows_error(GetLastError()));
@@ -121,7 +123,10 @@ TempFile make_temp_beside(const std::string& out_path) {
 void replace_with(const std::string& tmp_path, const std::string& out_path) {
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ::chmod(tmp_path.c_str(), 0666 & ~mask);
+    if (::chmod(tmp_path.c_str(), 0666 & ~mask) != 0) {
+        throw std::runtime_error("nao foi possivel ajustar as permissoes de " + tmp_path + ": " +
+                                 std::strerror(errno));
+    }
     if (std::rename(tmp_path.c_str(), out_path.c_str()) != 0) {
         throw std::runtime_error("nao foi possivel gravar " + out_path + ": " +
                                  std::strerror(errno));
@@ -131,6 +136,8 @@ void replace_with(const std::string& tmp_path, const std::string& out_path) {
 #endif
 
 }  // namespace
+
+void ZipDiscard::operator()(zip_t* z) const { zip_discard(z); }
 
 ZipReader open_zip(const std::string& path) {
     int code = 0;
@@ -151,13 +158,13 @@ std::vector<std::string> entry_names(const ZipReader& z) {
     return names;
 }
 
-std::optional<zip_uint64_t> find_entry(const ZipReader& z, const std::string& name) {
+std::optional<std::uint64_t> find_entry(const ZipReader& z, const std::string& name) {
     zip_int64_t i = zip_name_locate(z.zip.get(), name.c_str(), 0);
     if (i < 0) return std::nullopt;
-    return static_cast<zip_uint64_t>(i);
+    return static_cast<std::uint64_t>(i);
 }
 
-void read_entry_chunks(const ZipReader& z, zip_uint64_t index,
+void read_entry_chunks(const ZipReader& z, std::uint64_t index,
                        const std::function<void(std::string_view chunk)>& on_chunk) {
     zip_stat_t st;
     zip_stat_init(&st);
@@ -190,14 +197,14 @@ void read_entry_chunks(const ZipReader& z, zip_uint64_t index,
     }
 }
 
-std::string read_entry(const ZipReader& z, zip_uint64_t index) {
+std::string read_entry(const ZipReader& z, std::uint64_t index) {
     std::string data;
     read_entry_chunks(z, index, [&](std::string_view chunk) { data += chunk; });
     return data;
 }
 
 std::string read_entry(const ZipReader& z, const std::string& name) {
-    std::optional<zip_uint64_t> i = find_entry(z, name);
+    std::optional<std::uint64_t> i = find_entry(z, name);
     if (!i) throw std::runtime_error("parte ausente em " + z.path + ": " + name);
     return read_entry(z, *i);
 }
@@ -240,4 +247,4 @@ void write_zip_atomically(const std::string& out_path, const ZipReader& source,
     tmp.path.clear();
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

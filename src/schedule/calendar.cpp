@@ -5,9 +5,10 @@
 #include <limits>
 #include <stdexcept>
 
-#include "driver/stop.hpp"
+#include "core/number_text.hpp"
+#include "core/stop.hpp"
 
-namespace quinzenas {
+namespace quinzenas::schedule {
 
 namespace {
 
@@ -16,14 +17,18 @@ using std::chrono::month;
 using std::chrono::sys_days;
 using std::chrono::year;
 
+using core::number_text;
+using core::Stop;
+using inputs::CellValue;
+using inputs::FortnightSettings;
+using inputs::Quadrant;
+using inputs::Span;
+using ooxml::DateTime;
+using ooxml::Duration;
+using ooxml::TimeOfDay;
+
 const long long FIRST_DAY = sys_days{year{1} / month{1} / day{1}}.time_since_epoch().count();
 const long long LAST_DAY = sys_days{year{9999} / month{12} / day{31}}.time_since_epoch().count();
-
-std::string number_text(double v) {
-    char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, v);  // shortest exact form
-    return std::string(buf, result.ptr);
-}
 
 // A start or end that is not a date, as the planner would recognise it in the workbook.
 std::string describe(const CellValue& v) {
@@ -148,4 +153,8 @@ std::string fmt_num(long long num) {
     return (num >= 0 && num <= 9 ? "0" : "") + std::to_string(num);
 }
 
-}  // namespace quinzenas
+std::string describe_period(const Period& p) {
+    return fmt_num(p.num) + " (" + fmt(p.p_start) + " a " + fmt(p.p_end) + ")";
+}
+
+}  // namespace quinzenas::schedule

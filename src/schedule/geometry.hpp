@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace quinzenas {
+namespace quinzenas::schedule {
 
 enum class Image { im1, im2 };
 
@@ -99,6 +99,20 @@ double row_px(Image img, const std::string& row);
 // c1, c2, r1, r2 in this order and fails at the first one missing.
 PixelRect quad_pixel_rect(long long c1, long long c2, const std::string& r1, const std::string& r2);
 
+// The largest magnitude of a slide coordinate written into markup: below 2^63, so that its
+// integer part fits a long long.
+inline constexpr double MAX_EMU = 9.2e18;
+
+// A marker writes four values: its width (step x frac) x sx, its height (step x frac) x sy, and
+// its left and top edges, the corner point less half of each size. Corner points lie between 0
+// and 1.3e7 EMU, so an edge lies between -size/2 and 1.3e7: once both sizes are below MAX_EMU on
+// both pictures, every written value is. The sizes are computed in the overlays' order of
+// operations, so the comparison holds for the very doubles that are written.
+bool marker_fits(double frac);
+
+// The Stop for a marker fraction whose markers would not fit on the slide.
+void require_marker_fits(double frac);
+
 // Pixel position on a picture to slide position in EMU, unrounded.
 Emu to_emu(Image img, double px, double py);
 
@@ -107,4 +121,4 @@ double scale_x(Image img);
 double scale_y(Image img);
 double col_step_px(Image img);
 
-}  // namespace quinzenas
+}  // namespace quinzenas::schedule

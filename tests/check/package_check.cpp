@@ -1,6 +1,7 @@
 #include "check/package_check.hpp"
 
 #include <gtest/gtest.h>
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlschemas.h>
 
@@ -23,6 +24,8 @@
 #include "ooxml/zip.hpp"
 
 namespace quinzenas::test {
+
+using namespace quinzenas::ooxml;
 
 namespace {
 
@@ -267,7 +270,7 @@ struct Rel {
 
 struct View {
     ZipReader zip;
-    std::map<std::string, zip_uint64_t> parts;       // every entry but folders, by name
+    std::map<std::string, std::uint64_t> parts;       // every entry but folders, by name
     std::map<std::string, std::string> name_of;      // lower-case part name -> part name
     std::map<std::string, std::string> ct_defaults;  // lower-case extension -> content type
     std::map<std::string, std::string> ct_overrides;  // lower-case part name -> content type

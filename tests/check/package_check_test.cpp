@@ -15,6 +15,8 @@
 #include "ooxml/zip.hpp"
 
 namespace quinzenas::test {
+
+using namespace quinzenas::ooxml;
 namespace {
 
 namespace fs = std::filesystem;

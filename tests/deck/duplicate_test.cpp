@@ -1,11 +1,14 @@
 #include "deck/duplicate.hpp"
 
 #include <gtest/gtest.h>
+#include <libxml/tree.h>
 
 #include "e2e/harness.hpp"
 
-namespace quinzenas {
+namespace quinzenas::deck {
 namespace {
+
+using namespace quinzenas::ooxml;
 
 // Every relationships-namespace attribute in the subtree, as "local=value".
 void rel_refs(xmlNode* n, std::vector<std::string>& out) {
@@ -56,8 +59,8 @@ TEST(DuplicateSlide, CopyHasItsOwnRelationshipsToTheSameParts) {
     for (std::size_t i = 0; i < src_refs.size(); ++i) {
         const std::string src_id = src_refs[i].substr(src_refs[i].find('=') + 1);
         const std::string copy_id = copy_refs[i].substr(copy_refs[i].find('=') + 1);
-        const Relationship* s = find_relationship_by_id(prs.pkg, source.part, src_id);
-        const Relationship* c = find_relationship_by_id(prs.pkg, copy.part, copy_id);
+        const std::optional<Relationship> s = find_relationship_by_id(prs.pkg, source.part, src_id);
+        const std::optional<Relationship> c = find_relationship_by_id(prs.pkg, copy.part, copy_id);
         ASSERT_TRUE(s && c) << src_refs[i] << " -> " << copy_refs[i];
         EXPECT_EQ(c->type, s->type);
         EXPECT_EQ(c->external, s->external);
@@ -81,4 +84,4 @@ TEST(DuplicateSlide, CopiesAreNamedAndNumberedAfterTheTemplate) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::deck

@@ -4,8 +4,12 @@
 
 #include "deck/deck_fixtures.hpp"
 
-namespace quinzenas {
+namespace quinzenas::deck {
 namespace {
+
+using namespace quinzenas::core;
+using namespace quinzenas::ooxml;
+using namespace quinzenas::inputs;
 
 using test::ymd;
 
@@ -149,4 +153,4 @@ TEST_F(OverlayTest, UnknownColumnFailsNamingIt) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::deck

@@ -1,11 +1,17 @@
 #include "deck/title_legend.hpp"
 
 #include <gtest/gtest.h>
+#include <libxml/tree.h>
 
 #include "deck/deck_fixtures.hpp"
 
-namespace quinzenas {
+namespace quinzenas::deck {
 namespace {
+
+using namespace quinzenas::core;
+using namespace quinzenas::ooxml;
+using namespace quinzenas::inputs;
+using namespace quinzenas::schedule;
 
 using test::ymd;
 
@@ -168,4 +174,4 @@ TEST(Legend, RectangleWithoutOutlineOrPropertiesIsUnexpected) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::deck

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/stop.hpp"
+#include "core/stop.hpp"
 #include "e2e/harness.hpp"
 
-namespace quinzenas {
+namespace quinzenas::driver {
 namespace {
+
+using namespace quinzenas::core;
 
 namespace fs = std::filesystem;
 
@@ -111,4 +113,4 @@ TEST(FindInputs, UnlistableFolderIsUnexpectedAndNamesIt) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::driver

@@ -1,6 +1,7 @@
 // Whole runs that write a deck: the output's slides, titles, overlays and shared pictures, and
 // what a failing run leaves behind.
 #include <gtest/gtest.h>
+#include <libxml/tree.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,6 +17,9 @@
 #include "ooxml/presentation.hpp"
 
 namespace quinzenas::test {
+
+using namespace quinzenas::ooxml;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -4,6 +4,7 @@
 #include "e2e/harness.hpp"
 
 namespace quinzenas::test {
+
 namespace {
 
 const std::string PROMPT = "\nPressione ENTER para sair...";

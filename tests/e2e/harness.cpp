@@ -14,6 +14,7 @@
 
 namespace quinzenas::test {
 
+
 namespace fs = std::filesystem;
 
 namespace {

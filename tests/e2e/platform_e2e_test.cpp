@@ -10,6 +10,9 @@
 #include "ooxml/zip.hpp"
 
 namespace quinzenas::test {
+
+using namespace quinzenas::ooxml;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "driver/stop.hpp"
+#include "core/stop.hpp"
 #include "dates.hpp"
 
-namespace quinzenas {
+namespace quinzenas::inputs {
 namespace {
+
+using namespace quinzenas::core;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -468,9 +470,6 @@ TEST(ColourTablesTest, FirstFaultInReadingOrder) {
         "cores (use 6 digitos hexadecimais, como FF8800).";
     const std::string marker_negative =
         "ERRO: o campo 'marcador_fracao' no JSON de cores deve ser um numero nao negativo (valor: ";
-    const std::string marker_large =
-        "ERRO: o campo 'marcador_fracao' no JSON de cores e grande demais: os marcadores nao "
-        "caberiam no slide (valor: ";
     struct Case {
         const char* what;
         std::function<void(json&)> edit;
@@ -535,11 +534,8 @@ TEST(ColourTablesTest, FirstFaultInReadingOrder) {
          marker_negative + "-0.1)."},
         {"marker infinite", [](json& d) { d["marcador_fracao"] = "1e400"; },
          marker_negative + "inf)."},
-        {"marker too large", [](json& d) { d["marcador_fracao"] = 1e300; },
-         marker_large + "1e+300)."},
-        {"marker just too large", [](json& d) { d["marcador_fracao"] = 2.9e13; },
-         marker_large + "2.9e+13)."},
-        {"marker large but fits", [](json& d) { d["marcador_fracao"] = 2.8e13; }, "ok"},
+        {"marker large: the plan geometry judges whether it fits",
+         [](json& d) { d["marcador_fracao"] = 1e300; }, "ok"},
     };
     for (const Case& c : cases) {
         json doc = full_doc();
@@ -549,4 +545,4 @@ TEST(ColourTablesTest, FirstFaultInReadingOrder) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::inputs

@@ -4,13 +4,16 @@
 
 #include <stdexcept>
 
-#include "driver/stop.hpp"
+#include "core/stop.hpp"
 #include "e2e/harness.hpp"
 #include "ooxml/cell_text.hpp"
 #include "ooxml/zip_edit.hpp"
 
-namespace quinzenas {
+namespace quinzenas::inputs {
 namespace {
+
+using namespace quinzenas::core;
+using namespace quinzenas::ooxml;
 
 using namespace std::chrono;
 
@@ -238,4 +241,4 @@ TEST(SpanOf, EachActivityItsOwnPair) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::inputs

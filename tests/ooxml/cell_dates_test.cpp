@@ -4,8 +4,10 @@
 
 #include "ooxml/cell_text.hpp"
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 namespace {
+
+using namespace quinzenas::core;
 
 TEST(FormatCodeKind, JudgesLettersOutsideQuotesEscapesAndBrackets) {
     const struct {
@@ -145,4 +147,4 @@ TEST(IsoCellValue, DatesDateTimesAndTimes) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

@@ -1,12 +1,14 @@
 #include "ooxml/presentation.hpp"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include "e2e/harness.hpp"
 #include "ooxml/zip_edit.hpp"
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 namespace {
+
 
 namespace fs = std::filesystem;
 
@@ -91,4 +93,4 @@ TEST(Presentation, SavedCopyKeepsUnchangedPartsByteForByte) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

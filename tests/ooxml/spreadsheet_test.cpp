@@ -11,8 +11,10 @@
 #include "ooxml/cell_text.hpp"
 #include "ooxml/zip_edit.hpp"
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 namespace {
+
+using namespace quinzenas::core;
 
 using test::EntryEdits;
 using test::replace_once;
@@ -378,4 +380,4 @@ TEST(ReadSheet, RefusesFilesThatAreNoReadableArchive) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

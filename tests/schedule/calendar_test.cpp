@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "driver/stop.hpp"
+#include "core/stop.hpp"
 
-namespace quinzenas {
+namespace quinzenas::schedule {
 namespace {
+
+using namespace quinzenas::core;
+using namespace quinzenas::ooxml;
+using namespace quinzenas::inputs;
 
 using test::ymd;
 
@@ -271,4 +275,4 @@ TEST(Calendar, Formats) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::schedule

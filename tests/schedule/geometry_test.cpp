@@ -5,8 +5,11 @@
 #include <stdexcept>
 #include <string>
 
-namespace quinzenas {
+#include "core/stop.hpp"
+
+namespace quinzenas::schedule {
 namespace {
+
 
 // The derived values must be these very doubles: the written slide positions of every overlay
 // rest on them, and one ulp off can move a truncated coordinate by one EMU.
@@ -123,6 +126,31 @@ TEST(PlanGeometry, LookupFailuresNameTheMissingKey) {
     }
 }
 
+TEST(PlanGeometry, MarkersThatWouldNotFitOnTheSlideAreAStop) {
+    const std::string too_large =
+        "ERRO: o campo 'marcador_fracao' no JSON de cores e grande demais: os marcadores nao "
+        "caberiam no slide (valor: ";
+    const struct {
+        double frac;
+        std::string expected;  // the Stop's message, or "" when the markers fit
+    } cases[] = {
+        {1e300, too_large + "1e+300)."},
+        {2.9e13, too_large + "2.9e+13)."},
+        {2.8e13, ""},
+        {0.42, ""},
+    };
+    for (const auto& c : cases) {
+        std::string got;
+        try {
+            require_marker_fits(c.frac);
+        } catch (const core::Stop& stop) {
+            got = stop.what();
+        }
+        EXPECT_EQ(got, c.expected) << c.frac;
+        EXPECT_EQ(marker_fits(c.frac), c.expected.empty()) << c.frac;
+    }
+}
+
 TEST(PlanGeometry, ToEmu) {
     struct Case {
         Image img;
@@ -145,4 +173,4 @@ TEST(PlanGeometry, ToEmu) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::schedule

@@ -1,15 +1,16 @@
 #pragma once
-#include <array>
 #include <compare>
 
-namespace quinzenas {
+namespace quinzenas::core {
 
+// The three works of a quadrant: geotechnics, infrastructure, superstructure.
 enum class Activity { geo, inf, sup };
 
 // "andamento" (in progress) or "concluido" (done); none when not started by the day in question.
 enum class Status { none, andamento, concluido };
 
-constexpr int STATUS_RANK(Status s) {
+// Orders the statuses: none 0, "andamento" 1, "concluido" 2.
+constexpr int status_rank(Status s) {
     return s == Status::concluido ? 2 : s == Status::andamento ? 1 : 0;
 }
 
@@ -17,11 +18,11 @@ constexpr const char* status_name(Status s) {
     return s == Status::concluido ? "concluido" : s == Status::andamento ? "andamento" : "";
 }
 
-// An (activity, status) pair; status is never none.
+// An (activity, status) pair; status is never none. It keys the colour and markup tables.
 struct ColourKey {
     Activity act;
     Status st;
     auto operator<=>(const ColourKey&) const = default;
 };
 
-}  // namespace quinzenas
+}  // namespace quinzenas::core
