@@ -1,11 +1,10 @@
 #include "driver/discovery.hpp"
 
 #include <algorithm>
-#include <filesystem>
-#include <stdexcept>
 
 #include "core/paths.hpp"
 #include "core/stop.hpp"
+#include "driver/platform.hpp"
 
 namespace quinzenas::driver {
 
@@ -20,20 +19,6 @@ bool starts_with(const std::string& s, const std::string& prefix) {
 bool ends_with(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() &&
            s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::vector<std::string> entry_names(const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::directory_iterator it(core::path_from_utf8(folder), ec);
-    std::vector<std::string> names;
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        names.push_back(core::utf8_of(it->path().filename()));
-    }
-    if (ec) {
-        throw std::runtime_error("nao foi possivel listar a pasta " + folder + ": " +
-                                 ec.message());
-    }
-    return names;
 }
 
 }  // namespace
@@ -62,7 +47,7 @@ bool matches_pattern(const std::string& pattern, const std::string& name) {
 
 std::string find_one(const std::vector<std::string>& patterns, const std::string& folder,
                      const std::string& label, const std::optional<std::string>& exclude_suffix) {
-    const std::vector<std::string> names = entry_names(folder);
+    const std::vector<std::string> names = folder_entries(folder);
     std::vector<std::string> candidates;
     for (const std::string& pattern : patterns) {
         for (const std::string& name : names) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace quinzenas::driver {
 
@@ -10,6 +11,11 @@ void prepare_process();
 
 // The folder that holds the running executable, as an absolute path in UTF-8.
 std::string base_dir();
+
+// The names of the entries of `folder` ("." and ".." left out), in the order the system gives;
+// on Windows also when the folder's path is longer than 260 characters. Throws a runtime_error
+// naming the folder when it cannot be listed.
+std::vector<std::string> folder_entries(const std::string& folder);
 
 // Prints the closing prompt and waits for one line of input (end of input ends the wait).
 void pause_on_exit();

@@ -165,7 +165,7 @@ void require_object(const json& v, const std::string& what) {
 }  // namespace
 
 nlohmann::json load_colours(const std::string& path) {
-    std::ifstream in(core::path_from_utf8(path), std::ios::binary);
+    std::ifstream in(core::system_path(path), std::ios::binary);
     if (!in) throw std::runtime_error("nao foi possivel abrir o arquivo de cores: " + path);
     std::string text;
     char buf[65536];

@@ -39,61 +39,60 @@ struct ZipFileClose {
 
 #ifdef _WIN32
 
-// Windows's own words for an error code (in the language of the system), in UTF-8.
-std::string windows_error(DWORD code) {
-    wchar_t text[512];
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             code, 0, text, 512, nullptr);
-    while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' ' ||
-                     text[n - 1] == L'.')) {
-        --n;
-    }
-    std::string utf8(static_cast<std::size_t>(n) * 3, '\0');
-    const int len = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), utf8.data(),
-                                        static_cast<int>(utf8.size()), nullptr, nullptr);
-    utf8.resize(static_cast<std::size_t>(len > 0 ? len : 0));
-    return utf8 + " (erro " + std::to_string(code) + ")";
-}
-
 // The temporary file of a save: removed unless the save got as far as renaming it.
 struct TempFile {
     std::string path;
     ~TempFile() {
-        if (!path.empty()) DeleteFileW(core::path_from_utf8(path).c_str());
+        if (!path.empty()) DeleteFileW(core::system_path(path).c_str());
     }
 };
 
 // A new empty file beside the output, under a name no other file has.
 TempFile make_temp_beside(const std::string& out_path) {
-    const std::filesystem::path dir = core::path_from_utf8(out_path).parent_path();
+    const std::string dir = core::utf8_of(core::path_from_utf8(out_path).parent_path());
     const unsigned long long seed = GetTickCount64() * 131 + GetCurrentProcessId();
     for (unsigned long long attempt = 0; attempt < 1000; ++attempt) {
         char name[40];
         std::snprintf(name, sizeof name, ".quinzenas-salvando-%06llx",
                       (seed + attempt * 7919) & 0xFFFFFFull);
-        const std::filesystem::path p = dir / name;
-        HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        const std::string p = core::join_path(dir, name);
+        HANDLE h = CreateFileW(core::system_path(p).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             CloseHandle(h);
-            return TempFile{core::utf8_of(p)};
+            return TempFile{p};
         }
         const DWORD e = GetLastError();
         if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) {
-            throw std::runtime_error("nao foi possivel criar um arquivo temporario em " +
-                                     core::utf8_of(dir) + ": " + windows_error(e));
+            throw std::runtime_error("nao foi possivel criar um arquivo temporario em " + dir +
+                                     ": " + core::windows_error(e));
         }
     }
-    throw std::runtime_error("nao foi possivel criar um arquivo temporario em " + core::utf8_of(dir));
+    throw std::runtime_error("nao foi possivel criar um arquivo temporario em " + dir);
 }
 
-// Puts the finished temporary file in the place of the output, replacing it in one step.
+// True when `path` is a file (not a folder) that is not marked read-only.
+bool is_writable_file(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(core::system_path(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+}
+
+// Puts the finished temporary file in the place of the output, replacing it in one step. An
+// output that another program holds open (a presentation program showing it) cannot be
+// replaced: Windows refuses with a sharing violation or, for a rename, with access denied.
 void replace_with(const std::string& tmp_path, const std::string& out_path) {
-    if (!MoveFileExW(core::path_from_utf8(tmp_path).c_str(), core::path_from_utf8(out_path).c_str(),
-                     MOVEFILE_REPLACE_EXISTING)) {
-        throw std::runtime_error("nao foi possivel gravar " + out_path + ": " +
-                                 windows_error(GetLastError()));
+    if (MoveFileExW(core::system_path(tmp_path).c_str(), core::system_path(out_path).c_str(),
+                    MOVEFILE_REPLACE_EXISTING)) {
+        return;
     }
+    const DWORD e = GetLastError();
+    if ((e == ERROR_SHARING_VIOLATION || e == ERROR_ACCESS_DENIED) && is_writable_file(out_path)) {
+        throw std::runtime_error(
+            "o arquivo " + out_path +
+            " esta aberto em outro programa; feche-o e rode de novo: " + core::windows_error(e));
+    }
+    throw std::runtime_error("nao foi possivel gravar " + out_path + ": " + core::windows_error(e));
 }
 
 #else
@@ -141,7 +140,7 @@ void ZipDiscard::operator()(zip_t* z) const { zip_discard(z); }
 
 ZipReader open_zip(const std::string& path) {
     int code = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t* z = zip_open(core::system_path_utf8(path).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!z) throw std::runtime_error("nao foi possivel abrir " + path + ": " + libzip_error(code));
     return ZipReader{path, ZipHandle(z)};
 }
@@ -213,7 +212,7 @@ void write_zip_atomically(const std::string& out_path, const ZipReader& source,
                           const std::vector<OutEntry>& entries) {
     TempFile tmp = make_temp_beside(out_path);
     int code = 0;
-    ZipHandle out(zip_open(tmp.path.c_str(), ZIP_TRUNCATE, &code));
+    ZipHandle out(zip_open(core::system_path_utf8(tmp.path).c_str(), ZIP_TRUNCATE, &code));
     if (!out) {
         throw std::runtime_error("nao foi possivel criar " + tmp.path + ": " + libzip_error(code));
     }

@@ -23,7 +23,8 @@ enum class Program {
 
 // A fresh temporary folder holding a copy of the built program; removed with the object.
 struct Workdir {
-    std::filesystem::path dir;
+    std::filesystem::path root;     // the fresh temporary folder
+    std::filesystem::path dir;      // the folder `name` inside it (nested when `name` has "/")
     std::filesystem::path program;  // the copy of the program inside `dir`
     explicit Workdir(const std::string& name = "obra", Program which = Program::under_test);
     ~Workdir();
@@ -47,6 +48,21 @@ struct RunResult {
 // `in_child` runs in the child just before the program starts (limits, signals; under Wine it
 // applies to Wine as well).
 RunResult run_program(const Workdir& w, const std::function<void()>& in_child = {});
+
+// Under Wine: the Windows helper that QUINZENAS_WINE_HOLDER names (hold_open.exe) holds `file`
+// open with no sharing, as a presentation program holds the deck it shows, from construction
+// until the object is destroyed. Throws when there is no helper or it cannot open the file.
+struct HeldOpen {
+    explicit HeldOpen(const std::filesystem::path& file);
+    ~HeldOpen();
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+
+  private:
+    void release();  // closes the helper's input and waits for it to end
+    int pid_ = -1;
+    int to_helper_ = -1;  // the helper's standard input: closing it releases the file
+};
 
 std::string read_file(const std::filesystem::path& p);
 

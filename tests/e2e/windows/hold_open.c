@@ -3,9 +3,8 @@
  * the file open until its standard input ends (or it is killed). The whole-run tests under Wine
  * start it to hold an earlier output while quinzenas.exe runs. Built with the cross compiler by
  * scripts/test-windows.sh. Exit status: 0 once released, 1 when the file could not be opened. */
-#include <windows.h>
-
 #include <stdio.h>
+#include <windows.h>
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 2) {
