@@ -11,6 +11,7 @@
 #include "inputs/workbook.hpp"
 #include "schedule/calendar.hpp"
 #include "schedule/geometry.hpp"
+#include "../tests/support/dates.hpp"
 
 namespace quinzenas::fuzz {
 
@@ -20,9 +21,7 @@ using namespace quinzenas::inputs;
 using namespace quinzenas::schedule;
 using namespace quinzenas::deck;
 
-inline Date ymd(int y, unsigned m, unsigned d) {
-    return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
-}
+using test::ymd;
 
 inline Span span(CellValue start, CellValue end) { return Span{std::move(start), std::move(end)}; }
 

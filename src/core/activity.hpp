@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <compare>
+#include <cstddef>
 
 namespace quinzenas::core {
 
@@ -9,10 +11,10 @@ enum class Activity { geo, inf, sup };
 // "andamento" (in progress) or "concluido" (done); none when not started by the day in question.
 enum class Status { none, andamento, concluido };
 
-// Orders the statuses: none 0, "andamento" 1, "concluido" 2.
-constexpr int status_rank(Status s) {
-    return s == Status::concluido ? 2 : s == Status::andamento ? 1 : 0;
-}
+// Orders the statuses, indexed by Status: none 0, "andamento" 1, "concluido" 2.
+inline constexpr std::array<int, 3> STATUS_RANK = {0, 1, 2};
+
+constexpr int rank_of(Status s) { return STATUS_RANK[static_cast<std::size_t>(s)]; }
 
 constexpr const char* status_name(Status s) {
     return s == Status::concluido ? "concluido" : s == Status::andamento ? "andamento" : "";

@@ -36,7 +36,7 @@ struct CornerMap {
         auto [it, added] = index.emplace(p, points.size());
         if (added) {
             points.emplace_back(p, st);
-        } else if (core::status_rank(st) > core::status_rank(points[it->second].second)) {
+        } else if (core::rank_of(st) > core::rank_of(points[it->second].second)) {
             points[it->second].second = st;
         }
     }

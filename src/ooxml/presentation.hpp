@@ -28,9 +28,12 @@ struct Presentation {
     long long next_slide_number = 1;
 };
 
+// A slide of an open presentation: its part name and its markup tree. The tree is borrowed from
+// the package, which owns it: it lives until finish_slide turns the slide into bytes, and no
+// Slide of that part may be used afterwards.
 struct Slide {
     std::string part;
-    xmlDoc* doc = nullptr;
+    xmlDoc* doc = nullptr;  // borrowed
 };
 
 Presentation open_presentation(const std::string& path);

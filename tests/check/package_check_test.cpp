@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "e2e/harness.hpp"
+#include "support/fixtures.hpp"
 #include "ooxml/xml.hpp"
 #include "ooxml/zip.hpp"
 

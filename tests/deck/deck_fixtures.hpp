@@ -6,7 +6,7 @@
 #include "inputs/settings.hpp"
 #include "inputs/workbook.hpp"
 #include "ooxml/presentation.hpp"
-#include "dates.hpp"
+#include "support/dates.hpp"
 
 namespace quinzenas::test {
 

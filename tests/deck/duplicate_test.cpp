@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
 
-#include "e2e/harness.hpp"
+#include "support/fixtures.hpp"
 
 namespace quinzenas::deck {
 namespace {

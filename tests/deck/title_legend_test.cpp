@@ -74,6 +74,7 @@ TEST(Title, MissingBoxOrRunIsUnexpected) {
     XmlDoc doc = test::slide_doc(cases[0]);
     try {
         set_quinzena_title(Slide{"s", doc.get()}, Period{2, ymd(2026, 12, 14), ymd(2026, 12, 27)});
+        ADD_FAILURE() << "o titulo foi escrito sem a caixa de texto";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "titulo (CaixaDeTexto 5) nao encontrado no slide-modelo");
     }

@@ -6,7 +6,8 @@
 #include <fstream>
 
 #include "core/stop.hpp"
-#include "e2e/harness.hpp"
+#include "support/files.hpp"
+#include "support/fixtures.hpp"
 
 namespace quinzenas::driver {
 namespace {
@@ -80,7 +81,7 @@ TEST(FindInputs, TableOfFolders) {
          ""},
     };
     for (const DiscoveryCase& c : cases) {
-        test::Workdir w("obra [v2] *?");
+        test::TempDir w("obra [v2] *?");
         const std::string folder = w.dir.string();
         for (const std::string& e : c.entries) {
             if (e.back() == '/') {

@@ -55,12 +55,6 @@ std::vector<Overlay> overlays(const Slide& s) {
     return out;
 }
 
-void put_example(const Workdir& w, const std::string& deck = "") {
-    w.copy_in(example_file("cores.json"), "cores.json");
-    w.copy_in(example_file("planejamento.xlsx"), "planejamento.xlsx");
-    w.copy_in(deck.empty() ? example_file("modelo.pptx") : fixture(deck), "modelo.pptx");
-}
-
 // The example workbook's fortnights, read off the summary line "Quinzenas: N".
 std::size_t periods_in(const std::string& out) {
     std::smatch m;
@@ -196,21 +190,8 @@ TEST(DeckRun, FailedSavesLeaveTheEarlierOutputAndNoTemporaryFile) {
         EXPECT_EQ(w.files().size(), 4u);
     }
     if (under_wine()) {
-        GTEST_SKIP() << "under Wine a file-size limit would bind Wine and its server as well";
-    }
-    {
-        Workdir w;  // the file-size limit cuts the write short
-        put_example(w);
-        w.write("modelo_ATUALIZADO.pptx", "earlier");
-        RunResult r = run_program(w, [] {
-            ::signal(SIGXFSZ, SIG_IGN);
-            rlimit lim{8000, 8000};
-            ::setrlimit(RLIMIT_FSIZE, &lim);
-        });
-        EXPECT_EQ(r.status, 1) << r.out;
-        EXPECT_NE(r.out.find("ERRO INESPERADO:\n"), std::string::npos);
-        EXPECT_EQ(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
-        EXPECT_EQ(w.files().size(), 4u);
+        GTEST_SKIP() << "under Wine the user \"nobody\" does not own the Wine prefix: Wine would "
+                        "not start";
     }
     {
         Workdir w;  // the folder cannot be written by the user who runs the program
@@ -231,6 +212,38 @@ TEST(DeckRun, FailedSavesLeaveTheEarlierOutputAndNoTemporaryFile) {
         EXPECT_NE(r.err.find("arquivo temporario"), std::string::npos) << r.err;
         EXPECT_EQ(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
         EXPECT_EQ(w.files().size(), 4u);
+    }
+}
+
+TEST(DeckRun, ASaveCutShortByTheFileSizeLimitKeepsTheEarlierOutput) {
+    if (under_wine()) {
+        GTEST_SKIP() << "under Wine a file-size limit would bind Wine and its server as well";
+    }
+    Workdir w;  // the file-size limit cuts the write short
+        put_example(w);
+        w.write("modelo_ATUALIZADO.pptx", "earlier");
+        RunResult r = run_program(w, [] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit lim{8000, 8000};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+        });
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find("ERRO INESPERADO:\n"), std::string::npos);
+        EXPECT_EQ(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
+        EXPECT_EQ(w.files().size(), 4u);
+    }
+
+// The output gets the permissions of any new file the planner makes: read and write as the
+// process's umask allows, never the private mode of the temporary file it was written as.
+TEST(DeckRun, TheOutputHasTheModeOfANewFile) {
+    if (under_wine()) GTEST_SKIP() << "Windows files have no such mode";
+    for (const mode_t mask : {mode_t{022}, mode_t{027}}) {
+        Workdir w;
+        put_example(w);
+        RunResult r = run_program(w, [mask] { ::umask(mask); });
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        const fs::perms got = fs::status(w.path("modelo_ATUALIZADO.pptx")).permissions();
+        EXPECT_EQ(static_cast<mode_t>(got), 0666 & ~mask) << std::oct << mask;
     }
 }
 

@@ -7,7 +7,6 @@ namespace quinzenas::test {
 
 namespace {
 
-const std::string PROMPT = "\nPressione ENTER para sair...";
 
 TEST(DriverRun, NoInputsStopsAtTheColoursFile) {
     Workdir w;

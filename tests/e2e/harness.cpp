@@ -201,14 +201,11 @@ void HeldOpen::release() {
     pid_ = -1;
 }
 
-std::string read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
+void put_example(const Workdir& w, const std::string& deck, const std::string& workbook_name,
+                 const std::string& deck_name) {
+    w.copy_in(example_file("cores.json"), "cores.json");
+    w.copy_in(example_file("planejamento.xlsx"), workbook_name);
+    w.copy_in(deck.empty() ? example_file("modelo.pptx") : fixture(deck), deck_name);
 }
-
-fs::path example_file(const std::string& name) { return fs::path(EXAMPLE_DIR) / name; }
-fs::path fixture(const std::string& name) { return fs::path(FIXTURES_DIR) / name; }
 
 }  // namespace quinzenas::test

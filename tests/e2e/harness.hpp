@@ -4,7 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "support/files.hpp"
+#include "support/fixtures.hpp"
+
 namespace quinzenas::test {
+
+// The closing prompt, as the program prints it after every outcome.
+inline const std::string PROMPT = "\nPressione ENTER para sair...";
 
 // The run-level tests start the Linux build of the program or, when the environment variable
 // QUINZENAS_WINE_EXE names a Windows build (quinzenas.exe), that program under Wine (the loader
@@ -64,10 +70,10 @@ struct HeldOpen {
     int to_helper_ = -1;  // the helper's standard input: closing it releases the file
 };
 
-std::string read_file(const std::filesystem::path& p);
-
-// The example's three inputs.
-std::filesystem::path example_file(const std::string& name);
-std::filesystem::path fixture(const std::string& name);
+// Puts the example's colours file, workbook and template into the folder: the workbook and the
+// template under the names given, the template taken from tests/fixtures/ when `deck` is given.
+void put_example(const Workdir& w, const std::string& deck = "",
+                 const std::string& workbook_name = "planejamento.xlsx",
+                 const std::string& deck_name = "modelo.pptx");
 
 }  // namespace quinzenas::test

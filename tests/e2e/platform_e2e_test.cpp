@@ -19,13 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string PROMPT = "\nPressione ENTER para sair...";
-
-void put_example(const Workdir& w, const std::string& workbook, const std::string& deck) {
-    w.copy_in(example_file("cores.json"), "cores.json");
-    w.copy_in(example_file("planejamento.xlsx"), workbook);
-    w.copy_in(example_file("modelo.pptx"), deck);
-}
 
 std::string replace_all(std::string s, const std::string& from, const std::string& to) {
     for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) {
@@ -39,7 +32,7 @@ TEST(PlatformRun, AccentsAndSpacesInTheFolderAndTheInputNames) {
     const std::string workbook = "cronograma \xC3\xA7\xC3\xA3.xlsx";
     const std::string deck = "modelo \xC3\xA7\xC3\xA3o.pptx";
     const std::string output = "modelo \xC3\xA7\xC3\xA3o_ATUALIZADO.pptx";
-    put_example(w, workbook, deck);
+    put_example(w, "", workbook, deck);
     RunResult r = run_program(w);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.err, "");
@@ -91,7 +84,7 @@ TEST(PlatformRun, FolderWithPathsLongerThan260Characters) {
         SCOPED_TRACE(length);
         Workdir w(deep_folder(length));
         ASSERT_EQ(shown_path(w.dir).size(), length);
-        put_example(w, "planejamento.xlsx", "modelo.pptx");
+        put_example(w);
         w.write("modelo_ATUALIZADO.pptx", "earlier");
         RunResult r = run_program(w);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -116,7 +109,7 @@ TEST(WindowsBuild, ExampleDeckMatchesTheLinuxBuild) {
     if (!under_wine()) GTEST_SKIP() << "needs the Windows build (QUINZENAS_WINE_EXE)";
     Workdir win;
     Workdir lin("obra", Program::linux_build);
-    for (const Workdir* w : {&win, &lin}) put_example(*w, "planejamento.xlsx", "modelo.pptx");
+    for (const Workdir* w : {&win, &lin}) put_example(*w, "", "planejamento.xlsx", "modelo.pptx");
     RunResult rw = run_program(win);
     RunResult rl = run_program(lin);
     ASSERT_EQ(rw.status, 0) << rw.out << rw.err;
@@ -153,7 +146,7 @@ TEST(WindowsBuild, ExampleDeckMatchesTheLinuxBuild) {
 TEST(WindowsBuild, OutputHeldOpenByAnotherProgramIsKept) {
     if (!under_wine()) GTEST_SKIP() << "needs the Windows build (QUINZENAS_WINE_EXE)";
     Workdir w;
-    put_example(w, "planejamento.xlsx", "modelo.pptx");
+    put_example(w);
     w.write("modelo_ATUALIZADO.pptx", "earlier");
     {
         HeldOpen held(w.path("modelo_ATUALIZADO.pptx"));

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "core/stop.hpp"
-#include "dates.hpp"
+#include "support/dates.hpp"
+#include "support/files.hpp"
+#include "support/outcome.hpp"
 
 namespace quinzenas::inputs {
 namespace {
@@ -26,38 +28,13 @@ using nlohmann::json;
 using test::ymd;
 
 
-// The outcome of a call: its value, a Stop's message, or "unexpected" for any other failure.
-template <class F>
-std::string outcome(F&& f) {
-    try {
-        f();
-        return "ok";
-    } catch (const Stop& s) {
-        return s.what();
-    } catch (const std::runtime_error&) {
-        return "unexpected";
-    }
-}
-
 // --- Loading -------------------------------------------------------------------------------
 
-struct TempDir {
-    fs::path dir;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "quinzenas-colours-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        dir = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string write(const std::string& content) const {
-        const fs::path p = dir / "cores.json";
-        std::ofstream(p, std::ios::binary | std::ios::trunc) << content;
-        return p.string();
-    }
-};
+std::string write_colours(const test::TempDir& t, const std::string& content) {
+    t.write("cores.json", content);
+    return t.path("cores.json").string();
+}
+
 
 TEST(LoadColours, AcceptsOnlyOneUtf8JsonDocumentWithoutByteOrderMark) {
     struct Case {
@@ -78,9 +55,9 @@ TEST(LoadColours, AcceptsOnlyOneUtf8JsonDocumentWithoutByteOrderMark) {
         {"// comentario\n{}", false},
         {"{\"a\": NaN}", false},
     };
-    TempDir tmp;
+    test::TempDir tmp;
     for (const Case& c : cases) {
-        const std::string path = tmp.write(c.content);
+        const std::string path = write_colours(tmp, c.content);
         if (c.parses) {
             EXPECT_NO_THROW(load_colours(path)) << c.content;
         } else {
@@ -97,7 +74,7 @@ TEST(LoadColours, AcceptsOnlyOneUtf8JsonDocumentWithoutByteOrderMark) {
 }
 
 TEST(LoadColours, UnreadableFileNamesIt) {
-    TempDir tmp;
+    test::TempDir tmp;
     for (const fs::path& p : {tmp.dir / "nao-existe.json", tmp.dir}) {
         try {
             load_colours(p.string());
@@ -109,8 +86,8 @@ TEST(LoadColours, UnreadableFileNamesIt) {
 }
 
 TEST(LoadColours, LastOfRepeatedKeysCountsAndNullIsNotAbsent) {
-    TempDir tmp;
-    const json doc = load_colours(tmp.write(R"({
+    test::TempDir tmp;
+    const json doc = load_colours(write_colours(tmp, R"({
         "quinzena": {"duracao_dias": 7, "duracao_dias": 10},
         "marcador_fracao": 0.5, "marcador_fracao": null
     })"));
@@ -163,7 +140,7 @@ TEST(ColourConversions, WholeNumber) {
         if (c.expected) {
             EXPECT_EQ(whole_number_of(c.value, "'x'"), *c.expected) << c.value.dump();
         } else {
-            EXPECT_EQ(outcome([&] { whole_number_of(c.value, "'x'"); }), "unexpected")
+            EXPECT_EQ(test::outcome_kind([&] { whole_number_of(c.value, "'x'"); }), "unexpected")
                 << c.value.dump();
         }
     }
@@ -208,7 +185,7 @@ TEST(ColourConversions, Number) {
         if (c.expected) {
             EXPECT_EQ(number_of(c.value, "'x'"), *c.expected) << c.value.dump();
         } else {
-            EXPECT_EQ(outcome([&] { number_of(c.value, "'x'"); }), "unexpected") << c.value.dump();
+            EXPECT_EQ(test::outcome_kind([&] { number_of(c.value, "'x'"); }), "unexpected") << c.value.dump();
         }
     }
     EXPECT_TRUE(std::signbit(number_of("-1e-400", "'x'")));
@@ -264,7 +241,7 @@ TEST(ColourConversions, Date) {
         if (c.expected) {
             EXPECT_EQ(date_of(c.value, "'x'"), *c.expected) << c.value.dump();
         } else {
-            EXPECT_EQ(outcome([&] { date_of(c.value, "'x'"); }), "unexpected") << c.value.dump();
+            EXPECT_EQ(test::outcome_kind([&] { date_of(c.value, "'x'"); }), "unexpected") << c.value.dump();
         }
     }
 }
@@ -297,7 +274,7 @@ TEST(ColourConversions, Colour) {
     };
     for (const Case& c : cases) {
         std::string got;
-        const std::string how = outcome([&] { got = colour_of(c.value, where); });
+        const std::string how = test::outcome_kind([&] { got = colour_of(c.value, where); });
         EXPECT_EQ(how == "ok" ? got : how, c.expected) << c.value.dump();
     }
 }
@@ -332,7 +309,7 @@ TEST(ColourConversions, Alpha) {
     };
     for (const Case& c : cases) {
         long long got = 0;
-        const std::string how = outcome([&] { got = alpha_of(c.value, where); });
+        const std::string how = test::outcome_kind([&] { got = alpha_of(c.value, where); });
         EXPECT_EQ(how == "ok" ? std::to_string(got) : how, c.expected) << c.value.dump();
     }
 }
@@ -393,7 +370,7 @@ TEST(FortnightSettingsTest, FaultsInReadingOrder) {
         {R"({"quinzena": {"data_inicio": "x", "numero_inicial": 0}})", "unexpected"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(outcome([&] { read_fortnight_settings(json::parse(c.doc)); }), c.expected)
+        EXPECT_EQ(test::outcome_kind([&] { read_fortnight_settings(json::parse(c.doc)); }), c.expected)
             << c.doc;
     }
 }
@@ -540,7 +517,7 @@ TEST(ColourTablesTest, FirstFaultInReadingOrder) {
     for (const Case& c : cases) {
         json doc = full_doc();
         c.edit(doc);
-        EXPECT_EQ(outcome([&] { read_colour_tables(doc); }), c.expected) << c.what;
+        EXPECT_EQ(test::outcome_kind([&] { read_colour_tables(doc); }), c.expected) << c.what;
     }
 }
 

@@ -5,7 +5,8 @@
 #include <stdexcept>
 
 #include "core/stop.hpp"
-#include "e2e/harness.hpp"
+#include "support/files.hpp"
+#include "support/fixtures.hpp"
 #include "ooxml/cell_text.hpp"
 #include "ooxml/zip_edit.hpp"
 
@@ -182,7 +183,7 @@ TEST(ParseQuads, QuadrantCodes) {
                                " geo=data:2026-12-20;vazio inf=vazio;vazio sup=vazio;vazio");
         }
     }
-    const test::Workdir w("codigos");
+    const test::TempDir w("codigos");
     const std::string path = w.path("codigos.xlsx").string();
     write_codes(path, codes);
     std::vector<std::string> got;
@@ -201,7 +202,7 @@ TEST(ParseQuads, CodesTheRunCannotHold) {
         {"1-" + std::string(5000, '2') + "/A-B",
          "codigo de quadrante longo demais na linha 5 da aba \"Planejamento\""},
     };
-    const test::Workdir w("codigos");
+    const test::TempDir w("codigos");
     for (const auto& c : cases) {
         const std::string path = w.path("codigos.xlsx").string();
         write_codes(path, {"1-2/D-C", c.code});

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include "e2e/harness.hpp"
+#include "support/files.hpp"
+#include "support/fixtures.hpp"
 #include "ooxml/zip_edit.hpp"
 
 namespace quinzenas::ooxml {
@@ -12,14 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path dir = fs::temp_directory_path() / ("quinzenas-prs-" + std::to_string(::getpid()));
-    TempDir() { fs::create_directories(dir); }
-    ~TempDir() { fs::remove_all(dir); }
-};
-
 TEST(Presentation, FinishedSlideGetsItsShapesBeforeATrailingExtensionList) {
-    TempDir tmp;
+    test::TempDir tmp;
     Presentation prs = open_presentation(test::fixture("modelo_rico.pptx").string());
     const Slide slide = slide_at(prs, 1);
     const std::size_t own = shapes(shape_tree(slide)).size();
@@ -41,7 +36,7 @@ TEST(Presentation, FinishedSlideGetsItsShapesBeforeATrailingExtensionList) {
 }
 
 TEST(Presentation, NewSlideIdsFollowTheLargestOrFillFromTheBottom) {
-    TempDir tmp;
+    test::TempDir tmp;
     const std::string xml =
         test::entry_text(test::fixture("modelo_rico.pptx"), "ppt/presentation.xml");
     struct Case {
@@ -71,7 +66,7 @@ TEST(Presentation, NewSlideIdsFollowTheLargestOrFillFromTheBottom) {
 }
 
 TEST(Presentation, SavedCopyKeepsUnchangedPartsByteForByte) {
-    TempDir tmp;
+    test::TempDir tmp;
     const fs::path out = tmp.dir / "copia.pptx";
     Presentation prs = open_presentation(test::example_file("modelo.pptx").string());
     move_slide_to_end(prs, 0);

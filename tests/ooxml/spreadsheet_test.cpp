@@ -7,12 +7,16 @@
 #include <map>
 #include <stdexcept>
 
-#include "e2e/harness.hpp"
+#include "support/files.hpp"
+#include "support/outcome.hpp"
+#include "support/fixtures.hpp"
 #include "ooxml/cell_text.hpp"
 #include "ooxml/zip_edit.hpp"
 
 namespace quinzenas::ooxml {
 namespace {
+
+using test::error_of;
 
 using namespace quinzenas::core;
 
@@ -48,16 +52,6 @@ std::string cell_at(const Sheet& s, const std::string& ref) {
     if (found == s.rows.end()) return "(sem linha)";
     if (col >= found->second.size()) return "(sem coluna)";
     return cell_text(found->second[col]);
-}
-
-template <typename F>
-std::string error_of(F&& f) {
-    try {
-        f();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "(nenhum erro)";
 }
 
 struct CellCase {
@@ -169,7 +163,7 @@ TEST(ReadSheet, ReachesTheSheetThroughItsRelationshipTarget) {
     };
     const std::string sheet = test::entry_text(CELLS, SHEET_PART);
     const std::string rels = test::entry_text(CELLS, WORKBOOK_RELS);
-    const test::Workdir w("movidas");
+    const test::TempDir w("movidas");
     for (const auto& c : cases) {
         const std::string path = w.path("movida.xlsx").string();
         EntryEdits edits{{SHEET_PART, std::nullopt}};
@@ -298,7 +292,7 @@ TEST(ReadSheet, RefusesBrokenWorkbooks) {
          [&] { return edit(WORKBOOK_PART, "<workbookPr/>", "<workbookPr date1904=\"sim\"/>"); },
          "valor logico invalido"},
     };
-    const test::Workdir w("quebradas");
+    const test::TempDir w("quebradas");
     for (const BrokenCase& c : cases) {
         const std::string path = w.path("quebrada.xlsx").string();
         test::write_edited_copy(CELLS, path, c.edits());
@@ -355,7 +349,7 @@ TEST(ReadSheet, RefusesFilesThatAreNoReadableArchive) {
         {"aba corrompida", corrupt, "dados.xml"},
         {"aba grande demais", huge, "entrada grande demais"},
     };
-    const test::Workdir w("danificadas");
+    const test::TempDir w("danificadas");
     for (const auto& c : cases) {
         w.write("arquivo.xlsx", c.bytes);
         const std::string message =

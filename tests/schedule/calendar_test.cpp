@@ -1,5 +1,6 @@
 #include "schedule/calendar.hpp"
-#include "dates.hpp"
+#include "support/dates.hpp"
+#include "support/outcome.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 
 namespace quinzenas::schedule {
 namespace {
+
+using test::outcome;
 
 using namespace quinzenas::core;
 using namespace quinzenas::ooxml;
@@ -35,19 +38,6 @@ std::string text(const std::vector<Period>& periods) {
         s += fmt_num(p.num) + " " + fmt(p.p_start) + "-" + fmt(p.p_end);
     }
     return s;
-}
-
-// The outcome of a call: "ok", a Stop's message, or "unexpected: " and the message.
-template <class F>
-std::string outcome(F&& f) {
-    try {
-        f();
-        return "ok";
-    } catch (const Stop& s) {
-        return s.what();
-    } catch (const std::runtime_error& e) {
-        return std::string("unexpected: ") + e.what();
-    }
 }
 
 TEST(Calendar, AddDays) {
