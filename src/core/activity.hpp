@@ -14,6 +14,13 @@ constexpr int status_rank(Status s) {
     return s == Status::concluido ? 2 : s == Status::andamento ? 1 : 0;
 }
 
+// The activity as the planner names it: "geotecnia", "infraestrutura", "superestrutura".
+constexpr const char* activity_name(Activity a) {
+    return a == Activity::geo   ? "geotecnia"
+           : a == Activity::inf ? "infraestrutura"
+                                : "superestrutura";
+}
+
 constexpr const char* status_name(Status s) {
     return s == Status::concluido ? "concluido" : s == Status::andamento ? "andamento" : "";
 }
