@@ -64,18 +64,21 @@ std::string describe(const CellValue& v) {
     return std::visit(Describe{}, v);
 }
 
+// What a start or end is to the planner: "inicio da geotecnia do quadrante 1-2/D-C".
+std::string role_words(const Quadrant& q, Activity a, bool end) {
+    return std::string(end ? "termino" : "inicio") + " da " + core::activity_name(a) +
+           " do quadrante " + inputs::code_of(q);
+}
+
 // A start or end of the workbook: its cell, and what it is to the planner.
 // "Planejamento!C5 (inicio da geotecnia do quadrante 1-2/D-C)"
 std::string cell_words(const Quadrant& q, Activity a, bool end) {
-    return inputs::date_cell(q, a, end) + " (" + (end ? "termino" : "inicio") + " da " +
-           core::activity_name(a) + " do quadrante " + inputs::code_of(q) + ")";
+    return inputs::date_cell(q, a, end) + " (" + role_words(q, a, end) + ")";
 }
 
 // One line of a list of cells that hold no date: "Planejamento!C5: texto 'x' (inicio da ...)".
 std::string undated_line(const Quadrant& q, Activity a, bool end, const CellValue& v) {
-    const std::string cell = cell_words(q, a, end);
-    const std::size_t paren = cell.find(" (");
-    return cell.substr(0, paren) + ": " + describe(v) + cell.substr(paren);
+    return inputs::date_cell(q, a, end) + ": " + describe(v) + " (" + role_words(q, a, end) + ")";
 }
 
 // Values that count as no date at all: besides an empty cell, the number zero, the empty text,
