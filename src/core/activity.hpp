@@ -16,6 +16,13 @@ inline constexpr std::array<int, 3> STATUS_RANK = {0, 1, 2};
 
 constexpr int rank_of(Status s) { return STATUS_RANK[static_cast<std::size_t>(s)]; }
 
+// The activity as the planner names it: "geotecnia", "infraestrutura", "superestrutura".
+constexpr const char* activity_name(Activity a) {
+    return a == Activity::geo   ? "geotecnia"
+           : a == Activity::inf ? "infraestrutura"
+                                : "superestrutura";
+}
+
 constexpr const char* status_name(Status s) {
     return s == Status::concluido ? "concluido" : s == Status::andamento ? "andamento" : "";
 }

@@ -33,7 +33,8 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
     }
     for (std::size_t i = 0; i < periods.size(); ++i) {
         set_quinzena_title(targets[i], periods[i]);
-        add_quadrant_overlays(prs, targets[i], periods[i].p_end, quads, tables.marker_frac, markup);
+        add_quadrant_overlays(prs, targets[i], periods[i].p_end, periods.back().p_end, quads,
+                              tables.marker_frac, markup);
     }
     ooxml::move_slide_to_end(prs, CLOSING_IDX);
     ooxml::save_presentation(prs, output_path);

@@ -69,11 +69,32 @@ void remove_fills(xmlNode* parent, const char* const* kinds, std::size_t count) 
     }
 }
 
-void recolour(xmlNode* shape, const ColourKey& key, const inputs::ColourTables& tables) {
+// Where a shape of the template's fortnight slide lies, for messages: " no grupo 'Legenda' da
+// parte ppt/slides/slide2.xml do modelo (o slide de quinzena)".
+std::string in_slide(const ooxml::Slide& slide, xmlNode* group = nullptr) {
+    return (group ? " no grupo '" + shape_name(group) + "'" : std::string()) + " da parte " +
+           slide.part + " do modelo (o slide de quinzena)";
+}
+
+// The first top-level group that holds a shape named "CaixaDeTexto 5", which the title is not.
+xmlNode* group_holding_title(const ooxml::Slide& slide) {
+    for (xmlNode* group : shapes(ooxml::shape_tree(slide))) {
+        if (!ooxml::is(group, NS_P, "grpSp")) continue;
+        for (xmlNode* child : shapes(group)) {
+            if (shape_name(child) == "CaixaDeTexto 5") return group;
+        }
+    }
+    return nullptr;
+}
+
+void recolour(xmlNode* shape, const ColourKey& key, const inputs::ColourTables& tables,
+              const std::string& where) {
     const std::string name = shape_name(shape);
     xmlNode* sp_pr = first_child(shape, NS_P, "spPr");
     xmlNode* ln = first_child(sp_pr, NS_A, "ln");
-    if (!ln) throw std::runtime_error("retangulo da legenda '" + name + "' sem contorno (a:ln)");
+    if (!ln) {
+        throw std::runtime_error("retangulo da legenda '" + name + "' sem contorno (a:ln)" + where);
+    }
     remove_fills(sp_pr, SHAPE_FILLS, std::size(SHAPE_FILLS));
     ooxml::insert_before(
         ln, ooxml::parse_fragment_for(shape, solid_fill_xml(tables.color_hex.at(key), ALPHA_LEGEND)));
@@ -94,11 +115,20 @@ void set_quinzena_title(const ooxml::Slide& slide, const schedule::Period& perio
             break;
         }
     }
-    if (!box) throw std::runtime_error("titulo (CaixaDeTexto 5) nao encontrado no slide-modelo");
+    if (!box) {
+        std::string text = "titulo (CaixaDeTexto 5) nao encontrado no slide-modelo: nenhuma forma" +
+                           in_slide(slide) + " se chama \"CaixaDeTexto 5\" fora de grupos";
+        if (xmlNode* group = group_holding_title(slide)) {
+            text += " (ha uma dentro do grupo '" + shape_name(group) + "', que nao conta)";
+        }
+        throw std::runtime_error(text);
+    }
     xmlNode* paragraph = first_child(first_child(box, NS_P, "txBody"), NS_A, "p");
     std::vector<xmlNode*> runs = children(paragraph, NS_A, "r");
     if (runs.empty()) {
-        throw std::runtime_error("titulo (CaixaDeTexto 5) sem texto no primeiro paragrafo");
+        throw std::runtime_error(
+            "titulo (CaixaDeTexto 5) sem texto no primeiro paragrafo: a forma 'CaixaDeTexto 5'" +
+            in_slide(slide) + " precisa de um trecho de texto no primeiro paragrafo");
     }
     ooxml::set_text(ooxml::ensure_child(runs.back(), NS_A, "t"),
                     "Quinzena " + schedule::describe_period(period));
@@ -114,9 +144,10 @@ void update_legend_colors(const ooxml::Slide& slide, const inputs::ColourTables&
             if (!key) continue;
             if (!first_child(child, NS_P, "spPr")) {
                 throw std::runtime_error("retangulo da legenda '" + shape_name(child) +
-                                         "' sem propriedades de forma (p:spPr)");
+                                         "' sem propriedades de forma (p:spPr)" +
+                                         in_slide(slide, group));
             }
-            recolour(child, *key, tables);
+            recolour(child, *key, tables, in_slide(slide, group));
         }
     }
 }

@@ -52,7 +52,7 @@ Relationships load_relationships(Package& pkg, const std::string& source) {
     const std::string name = rels_part_name(source);
     auto it = pkg.parts.find(name);
     if (it == pkg.parts.end() || !it->second.entry) return rels;
-    XmlDoc doc = parse_xml(read_entry(pkg.zip, *it->second.entry), name);
+    XmlDoc doc = parse_xml(read_entry(pkg.zip, *it->second.entry), name + " em " + pkg.zip.path);
     for (xmlNode* r : children(root(doc.get()), NS_RELS, "Relationship")) {
         Relationship rel;
         rel.id = attr(r, "Id").value_or("");
@@ -204,7 +204,9 @@ xmlDoc* edit_part(Package& pkg, const std::string& name) {
     if (it == pkg.parts.end()) throw std::runtime_error("parte ausente no pacote: " + name);
     Part& part = it->second;
     if (part.bytes) throw std::runtime_error("parte ja finalizada: " + name);
-    if (!part.doc) part.doc = parse_xml(read_entry(pkg.zip, *part.entry), name);
+    if (!part.doc) {
+        part.doc = parse_xml(read_entry(pkg.zip, *part.entry), name + " em " + pkg.zip.path);
+    }
     return part.doc.get();
 }
 

@@ -67,7 +67,12 @@ XmlDoc parse_xml(std::string_view bytes, const std::string& what) {
         const xmlError* err = xmlCtxtGetLastError(ctxt.get());
         std::string detail = err && err->message ? err->message : "documento vazio";
         while (!detail.empty() && detail.back() == '\n') detail.pop_back();
-        throw std::runtime_error("XML invalido em " + what + ": " + detail);
+        const std::string place = err && err->line > 0 ? " na linha " + std::to_string(err->line) +
+                                                             ", coluna " + std::to_string(err->int2)
+                                                       : "";
+        throw std::runtime_error("XML invalido em " + what +
+                                 ": o texto da parte esta danificado ou mal escrito" + place +
+                                 "; o leitor de XML diz: " + detail);
     }
     return doc;
 }

@@ -31,6 +31,28 @@ std::string libzip_error(int code) {
     return msg;
 }
 
+// What a failure to open an archive means for the planner, in front of libzip's own words.
+std::string open_failure_words(int code) {
+    switch (code) {
+        case ZIP_ER_NOZIP:
+            return "o arquivo nao e um pacote zip, como todo .pptx e .xlsx e: talvez esteja "
+                   "corrompido ou seja de outro tipo com a extensao trocada";
+        case ZIP_ER_INCONS:
+        case ZIP_ER_CRC:
+        case ZIP_ER_EOF:
+            return "o pacote zip do arquivo esta danificado (cortado ou corrompido): salve-o "
+                   "de novo no programa que o criou";
+        case ZIP_ER_OPEN:
+        case ZIP_ER_NOENT:
+        case ZIP_ER_READ:
+        case ZIP_ER_SEEK:
+            return "o arquivo nao pode ser lido: talvez esteja aberto em outro programa ou "
+                   "sem permissao de leitura";
+        default:
+            return "o arquivo nao pode ser aberto como pacote zip";
+    }
+}
+
 constexpr zip_uint32_t DEFLATE_LEVEL = 6;
 
 struct ZipFileClose {
@@ -141,7 +163,10 @@ void ZipDiscard::operator()(zip_t* z) const { zip_discard(z); }
 ZipReader open_zip(const std::string& path) {
     int code = 0;
     zip_t* z = zip_open(core::system_path_utf8(path).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!z) throw std::runtime_error("nao foi possivel abrir " + path + ": " + libzip_error(code));
+    if (!z) {
+        throw std::runtime_error(open_failure_words(code) + ": nao foi possivel abrir " + path +
+                                 ": " + libzip_error(code));
+    }
     return ZipReader{path, ZipHandle(z)};
 }
 

@@ -32,6 +32,16 @@ std::vector<Period> build_periods(const std::vector<inputs::Quadrant>& quads,
 // date throws std::runtime_error.
 Status status(const inputs::CellValue& inicio, const inputs::CellValue& termino, Date p_end);
 
+// The status of activity `a` of quadrant `q` on `p_end`. A start or end that must be compared and
+// is not a date throws std::runtime_error naming its cell and every other cell of `quads` that
+// would fail the same way on a fortnight slide ending by `last_end`, the last one drawn.
+Status quadrant_status(const inputs::Quadrant& q, core::Activity a, Date p_end,
+                       const std::vector<inputs::Quadrant>& quads, Date last_end);
+
+// Whether the quadrant is drawn on a fortnight slide ending by `last_end`: one of its activities
+// has a start date no later than that.
+bool drawn_by(const inputs::Quadrant& q, Date last_end);
+
 // dd/mm/yyyy, the year without leading zeros.
 std::string fmt(Date d);
 

@@ -1,9 +1,17 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/date.hpp"
+
+namespace quinzenas::inputs {
+struct Quadrant;
+}
 
 namespace quinzenas::schedule {
 
@@ -87,6 +95,12 @@ inline constexpr double IM2_COL_STEP = mean_col_step(IM2_COLS_LIST);
 // "im1" or "im2".
 constexpr const char* image_name(Image img) { return img == Image::im1 ? "im1" : "im2"; }
 
+// The picture as the planner sees it on the fortnight slide: "planta de cima, a esquerda", and
+// at length "planta de cima, a esquerda: primeira imagem do slide de quinzena, colunas 1 a 26".
+// im1 fills the upper part of the slide from its left edge, im2 the lower right.
+std::string picture_name(Image img);
+std::string picture_words(Image img);
+
 // im1 when both columns are at most 26, else im2; the columns are not checked.
 Image which_image(long long c1, long long c2);
 
@@ -94,6 +108,18 @@ Image which_image(long long c1, long long c2);
 // column number or row label when the picture's table lacks it.
 double col_px(Image img, long long col);
 double row_px(Image img, const std::string& row);
+
+// Why a grid column or row label cannot be looked up on a picture, in the words col_px and
+// row_px fail with ("coluna 25 nao existe na imagem im2"); nullopt when the table has it.
+std::optional<std::string> col_missing(Image img, long long col);
+std::optional<std::string> row_missing(Image img, const std::string& row);
+
+// The failure of drawing quadrant `q`, whose `missing` (col_missing or row_missing of the picture
+// which_image gives it) the grid lacks: the quadrant, its row of the workbook and the picture in
+// words, then every quadrant of `quads` drawn on a fortnight slide ending by `last_end` (the last
+// one) that the grid lacks as well.
+[[noreturn]] void fail_off_grid(const std::string& missing, const inputs::Quadrant& q,
+                                const std::vector<inputs::Quadrant>& quads, core::Date last_end);
 
 // The quadrant's rectangle on the picture which_image chooses, x0 <= x1 and y0 <= y1. Looks up
 // c1, c2, r1, r2 in this order and fails at the first one missing.

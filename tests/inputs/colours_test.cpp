@@ -85,6 +85,42 @@ TEST(LoadColours, UnreadableFileNamesIt) {
     }
 }
 
+// A text that is no JSON is named by its line and column in Portuguese, the very place the JSON
+// reader names in its own words after them.
+TEST(LoadColours, SyntaxErrorsNameLineAndColumn) {
+    struct Case {
+        std::string content;
+        int line, column;
+    } cases[] = {
+        {"{\"a\": 1,}", 1, 9},
+        {"{\n  \"quinzena\": {\"duracao_dias\": 14},\n  \"geotecnia\": {\"andamento\": 1,, }\n}", 3,
+         32},
+        {"{\n\n  \"a\": [1, 2\n", 4, 1},  // the end of the text
+        {"{\"a\":\n  tru }", 2, 6},
+        {"\n\n", 3, 1},
+        {"{\"a\": \"\xFF\"}", 1, 8},
+    };
+    test::TempDir tmp;
+    for (const Case& c : cases) {
+        const std::string place =
+            "linha " + std::to_string(c.line) + ", coluna " + std::to_string(c.column);
+        try {
+            load_colours(write_colours(tmp, c.content));
+            ADD_FAILURE() << "parsed: " << c.content;
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("o texto deixa de seguir as regras do JSON na " + place + " ("),
+                      std::string::npos)
+                << what;
+            EXPECT_NE(what.find("o leitor de JSON diz: "), std::string::npos) << what;
+            EXPECT_NE(what.find("line " + std::to_string(c.line) + ", column " +
+                                std::to_string(c.column)),
+                      std::string::npos)
+                << what;
+        }
+    }
+}
+
 TEST(LoadColours, LastOfRepeatedKeysCountsAndNullIsNotAbsent) {
     test::TempDir tmp;
     const json doc = load_colours(write_colours(tmp, R"({
@@ -97,6 +133,8 @@ TEST(LoadColours, LastOfRepeatedKeysCountsAndNullIsNotAbsent) {
 }
 
 // --- Conversions ---------------------------------------------------------------------------
+
+const JsonKey X{"", "x"};
 
 TEST(ColourConversions, WholeNumber) {
     struct Case {
@@ -138,9 +176,9 @@ TEST(ColourConversions, WholeNumber) {
     };
     for (const Case& c : cases) {
         if (c.expected) {
-            EXPECT_EQ(whole_number_of(c.value, "'x'"), *c.expected) << c.value.dump();
+            EXPECT_EQ(whole_number_of(c.value, X), *c.expected) << c.value.dump();
         } else {
-            EXPECT_EQ(test::outcome_kind([&] { whole_number_of(c.value, "'x'"); }), "unexpected")
+            EXPECT_EQ(test::outcome_kind([&] { whole_number_of(c.value, X); }), "unexpected")
                 << c.value.dump();
         }
     }
@@ -183,12 +221,12 @@ TEST(ColourConversions, Number) {
     };
     for (const Case& c : cases) {
         if (c.expected) {
-            EXPECT_EQ(number_of(c.value, "'x'"), *c.expected) << c.value.dump();
+            EXPECT_EQ(number_of(c.value, X), *c.expected) << c.value.dump();
         } else {
-            EXPECT_EQ(test::outcome_kind([&] { number_of(c.value, "'x'"); }), "unexpected") << c.value.dump();
+            EXPECT_EQ(test::outcome_kind([&] { number_of(c.value, X); }), "unexpected") << c.value.dump();
         }
     }
-    EXPECT_TRUE(std::signbit(number_of("-1e-400", "'x'")));
+    EXPECT_TRUE(std::signbit(number_of("-1e-400", X)));
 }
 
 TEST(ColourConversions, Date) {
@@ -239,17 +277,18 @@ TEST(ColourConversions, Date) {
     };
     for (const Case& c : cases) {
         if (c.expected) {
-            EXPECT_EQ(date_of(c.value, "'x'"), *c.expected) << c.value.dump();
+            EXPECT_EQ(date_of(c.value, X), *c.expected) << c.value.dump();
         } else {
-            EXPECT_EQ(test::outcome_kind([&] { date_of(c.value, "'x'"); }), "unexpected") << c.value.dump();
+            EXPECT_EQ(test::outcome_kind([&] { date_of(c.value, X); }), "unexpected") << c.value.dump();
         }
     }
 }
 
 TEST(ColourConversions, Colour) {
-    const std::string where = "'borda' em \"superestrutura.concluido\"";
+    const JsonKey where{"superestrutura.concluido", "borda"};
     const auto invalid = [&](const std::string& shown) {
-        return "ERRO: cor invalida '" + shown + "' no campo " + where +
+        return "ERRO: cor invalida '" + shown +
+               "' no campo 'borda' em \"superestrutura.concluido\"" +
                " no JSON de cores (use 6 digitos hexadecimais, como FF8800).";
     };
     struct Case {
@@ -280,10 +319,11 @@ TEST(ColourConversions, Colour) {
 }
 
 TEST(ColourConversions, Alpha) {
-    const std::string where = "'alpha_preenchimento' em \"geotecnia.andamento\"";
+    const JsonKey where{"geotecnia.andamento", "alpha_preenchimento"};
     const auto outside = [&](const std::string& shown) {
-        return "ERRO: o campo " + where +
-               " no JSON de cores deve estar entre 0 e 100 (valor: " + shown + ").";
+        return "ERRO: o campo 'alpha_preenchimento' em \"geotecnia.andamento\" no JSON de cores "
+               "deve estar entre 0 e 100 (valor: " +
+               shown + ").";
     };
     struct Case {
         json value;

@@ -61,6 +61,25 @@ TEST(ParseQuads, PlanningWorkbookRowByRow) {
     EXPECT_EQ(records_of("planejamento.xlsx"), PLANEJAMENTO);
 }
 
+// Each record knows its row, so that a message can name its cells as a spreadsheet program does.
+TEST(ParseQuads, RecordsKeepTheirRowAndNameTheirCells) {
+    std::vector<std::size_t> rows;
+    const std::vector<Quadrant> quads = parse_quads(test::fixture("planejamento.xlsx").string());
+    for (const Quadrant& q : quads) rows.push_back(q.row);
+    EXPECT_EQ(rows, (std::vector<std::size_t>{4, 5, 6, 7, 15, 16, 17, 19}));
+
+    const Quadrant& q = quads[2];  // row 6: "27-26/A-A1"
+    EXPECT_EQ(code_of(q), "27-26/A-A1");
+    EXPECT_EQ(code_cell(q), "Planejamento!B6");
+    EXPECT_EQ(date_cell(q, Activity::geo, false), "Planejamento!C6");
+    EXPECT_EQ(date_cell(q, Activity::inf, true), "Planejamento!F6");
+    EXPECT_EQ(date_cell(q, Activity::sup, false), "Planejamento!G6");
+    EXPECT_EQ(date_cell(q, Activity::sup, true), "Planejamento!H6");
+    EXPECT_EQ(cell_ref(1048576, 25), "Planejamento!Z1048576");
+    EXPECT_EQ(cell_ref(17, 26), "Planejamento!AA17");
+    EXPECT_EQ(cell_ref(17, 16383), "Planejamento!XFD17");
+}
+
 TEST(ParseQuads, SameWorkbookSavedByLibreOffice) {
     // LibreOffice saves its strings as shared strings and its own format codes; it also
     // calculated the two formulas that openpyxl saved without a result (E5 and B18).
@@ -197,10 +216,11 @@ TEST(ParseQuads, CodesTheRunCannotHold) {
         const char* message;
     } cases[] = {
         {"9223372036854775808-0/A-B",
-         "numero de coluna grande demais no quadrante \"9223372036854775808-0/A-B\" (linha 5 da "
-         "aba \"Planejamento\")"},
+         "numero de coluna grande demais no quadrante \"9223372036854775808-0/A-B\" da celula "
+         "Planejamento!B5"},
         {"1-" + std::string(5000, '2') + "/A-B",
-         "codigo de quadrante longo demais na linha 5 da aba \"Planejamento\""},
+         "codigo de quadrante longo demais na celula Planejamento!B5: 5006 caracteres, mais que "
+         "200"},
     };
     const test::TempDir w("codigos");
     for (const auto& c : cases) {
