@@ -1,5 +1,7 @@
 #include "deck/assembly.hpp"
 
+#include <algorithm>
+
 #include "deck/duplicate.hpp"
 #include "deck/overlays.hpp"
 #include "deck/title_legend.hpp"
@@ -25,6 +27,9 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
             "encerramento).");
     }
     update_legend_colors(slide_at(prs, TEMPLATE_IDX), tables);
+    // Copies take slide 2's shape ids as they are; overlays come above all of them.
+    markup.shape_id_counter =
+        std::max(markup.shape_id_counter, highest_shape_id(slide_at(prs, TEMPLATE_IDX)));
 
     std::vector<Slide> targets{slide_at(prs, TEMPLATE_IDX)};
     for (std::size_t i = 1; i < periods.size(); ++i) {
@@ -35,6 +40,8 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
         add_quadrant_overlays(prs, targets[i], periods[i].p_end, quads, tables.marker_frac, markup);
     }
     move_slide_to_end(prs, CLOSING_IDX);
+    regroup_sections(prs);
+    update_slide_count(prs);
     save_presentation(prs, output_path);
     return slide_id_entries(prs).size();
 }

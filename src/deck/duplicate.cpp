@@ -9,19 +9,6 @@ namespace {
 
 using RidMap = std::unordered_map<std::string, std::string>;
 
-// The copy's own relationships: every relationship of the source but its layout (the new slide
-// has its own) and its notes (a notes slide belongs to one slide only), to the same targets.
-RidMap recreate_relationships(Package& pkg, const std::string& source, const std::string& copy) {
-    RidMap rid_map;
-    const std::vector<Relationship> list = relationships(pkg, source).list;
-    for (const Relationship& r : list) {
-        if (r.type == REL_SLIDE_LAYOUT || r.type == REL_NOTES_SLIDE) continue;
-        rid_map[r.id] = r.external ? add_external_relationship(pkg, copy, r.type, r.target)
-                                   : relate(pkg, copy, r.type, r.target_part);
-    }
-    return rid_map;
-}
-
 // Rewrites every attribute of the relationships namespace in the subtree through `rid_map`.
 void redirect_references(xmlNode* node, const RidMap& rid_map) {
     if (node->type != XML_ELEMENT_NODE) return;
@@ -34,6 +21,12 @@ void redirect_references(xmlNode* node, const RidMap& rid_map) {
     for (xmlNode* c = node->children; c; c = c->next) redirect_references(c, rid_map);
 }
 
+XmlNode copy_into(xmlNode* node, const Slide& copy, const Slide& source) {
+    XmlNode clone(xmlDocCopyNode(node, copy.doc, 1));
+    if (!clone) throw std::runtime_error("falha ao copiar forma do slide " + source.part);
+    return clone;
+}
+
 }  // namespace
 
 Slide duplicate_slide(Presentation& prs, std::size_t source_index) {
@@ -42,11 +35,16 @@ Slide duplicate_slide(Presentation& prs, std::size_t source_index) {
     xmlNode* tree = shape_tree(copy);
     for (xmlNode* shape : shapes(tree)) remove_node(shape);
 
-    const RidMap rid_map = recreate_relationships(prs.pkg, source.part, copy.part);
-    for (xmlNode* shape : shapes(shape_tree(source))) {
-        XmlNode clone(xmlDocCopyNode(shape, copy.doc, 1));
-        if (!clone) throw std::runtime_error("falha ao copiar forma do slide " + source.part);
-        redirect_references(append_child(tree, std::move(clone)), rid_map);
+    // The copy owns copies of the source's charts, diagrams, embedded objects and the like, and
+    // shares its media.
+    const RidMap rid_map = relate_copy(prs, source.part, copy.part);
+    for (xmlNode* shape : tree_content(shape_tree(source))) {
+        redirect_references(append_child(tree, copy_into(shape, copy, source)), rid_map);
+    }
+    // Its tags and controls follow the shape tree, in that order.
+    xmlNode* c_sld = tree->parent;
+    for (xmlNode* data : slide_data(source)) {
+        redirect_references(append_child(c_sld, copy_into(data, copy, source)), rid_map);
     }
     return copy;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -65,5 +66,37 @@ std::vector<xmlNode*> shapes(xmlNode* tree);
 
 // The name of a shape's p:cNvPr, "" when it has none.
 std::string shape_name(xmlNode* shape);
+
+// What a copy of a slide takes from its shape tree: the shapes and the mc:AlternateContent
+// elements that hold shapes (ink, for one), in document order.
+std::vector<xmlNode*> tree_content(xmlNode* tree);
+
+// The slide's own data after its shape tree: its tags (p:custDataLst) and controls (p:controls).
+std::vector<xmlNode*> slide_data(const Slide& slide);
+
+// Relates `copy`, a new slide, as a copy of `source` and returns the map from the source's
+// relationship ids to the copy's. The copy shares the source's media, slides and external
+// targets; gets copies of every other part the source relates (charts with their workbooks,
+// SmartArt parts, embedded objects, VML drawings, tags, ink, controls, parts of unknown kinds)
+// and of what those reach but media; and carries neither its layout relationship (it has its own),
+// nor its notes, nor its comments. A copied SmartArt data part names, in dsp:dataModelExt/@relId,
+// the copy's relationship to its own drawing part.
+std::unordered_map<std::string, std::string> relate_copy(Presentation& prs,
+                                                         const std::string& source,
+                                                         const std::string& copy);
+
+// The highest shape id of a slide (any p:cNvPr of its shape tree, inside groups and
+// mc:AlternateContent too), 0 when it has none.
+long long highest_shape_id(const Slide& slide);
+
+// Brings the section list (p14:sectionLst), when there is one, in line with the slide id list:
+// walking the slides in order, a slide that was the first of its section begins that section
+// again, and every other slide, new ones included, joins the section begun last. Sections are
+// listed in the order they begin; one left empty stays after the section it followed; names and
+// ids stay.
+void regroup_sections(Presentation& prs);
+
+// Sets the Slides count of the extended properties (docProps/app.xml), when they give one.
+void update_slide_count(Presentation& prs);
 
 }  // namespace quinzenas
