@@ -1,5 +1,7 @@
 #include "deck/assembly.hpp"
 
+#include <algorithm>
+
 #include "deck/duplicate.hpp"
 #include "deck/overlays.hpp"
 #include "deck/title_legend.hpp"
@@ -26,6 +28,9 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
             "encerramento).");
     }
     update_legend_colors(ooxml::slide_at(prs, TEMPLATE_IDX), tables);
+    // Copies take slide 2's shape ids as they are; overlays come above all of them.
+    markup.shape_id_counter = std::max(markup.shape_id_counter,
+                                       ooxml::highest_shape_id(ooxml::slide_at(prs, TEMPLATE_IDX)));
 
     std::vector<ooxml::Slide> targets{ooxml::slide_at(prs, TEMPLATE_IDX)};
     for (std::size_t i = 1; i < periods.size(); ++i) {
@@ -37,6 +42,8 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
                               tables.marker_frac, markup);
     }
     ooxml::move_slide_to_end(prs, CLOSING_IDX);
+    ooxml::regroup_sections(prs);
+    ooxml::update_slide_count(prs);
     ooxml::save_presentation(prs, output_path);
     return ooxml::slide_id_entries(prs).size();
 }

@@ -3,6 +3,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <stdexcept>
 
@@ -166,7 +167,7 @@ static bool valid_part_name(const std::string& name) {
 }
 
 Package open_package(const std::string& path) {
-    Package pkg{open_zip(path), {}, {}, {}, {}, {}};
+    Package pkg{open_zip(path), {}, {}, {}, {}, {}, {}};
     for (const std::string& name : entry_names(pkg.zip)) {
         if (!valid_part_name(name)) {
             throw std::runtime_error("nome de parte invalido no pacote " + path + ": " + name);
@@ -271,6 +272,90 @@ void add_part(Package& pkg, const std::string& name, const std::string& type, Xm
     pkg.order.push_back(name);
     add_content_type(pkg, "Override", "PartName", "/" + name, type);
     pkg.ct_overrides[name] = type;
+}
+
+namespace {
+
+// A free name beside `part`: its stem without trailing digits, a number, its extension.
+std::string free_copy_name(Package& pkg, const std::string& part) {
+    const size_t slash = part.rfind('/');
+    size_t dot = part.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = part.size();
+    size_t digits = dot;
+    const size_t stem_start = slash == std::string::npos ? 0 : slash + 1;
+    while (digits > stem_start && std::isdigit(static_cast<unsigned char>(part[digits - 1]))) {
+        --digits;
+    }
+    const std::string stem = part.substr(0, digits);
+    const std::string ext = part.substr(dot);
+    long long& n = pkg.next_copy_number.try_emplace(stem + '\n' + ext, 1).first->second;
+    std::string name;
+    do {
+        name = stem + std::to_string(n++) + ext;
+    } while (has_part(pkg, name));
+    return name;
+}
+
+}  // namespace
+
+std::string copy_part_tree(Package& pkg, const std::string& part,
+                           const std::function<bool(const Relationship&)>& owned,
+                           std::unordered_map<std::string, std::string>& copies) {
+    // The parts to copy and their new names first, so that every relationship of a copy can
+    // then point at the copy of its target. A target the package lacks is not copied: the
+    // copies relate to it as the originals do.
+    std::vector<std::string> todo{part};
+    std::vector<std::string> made;
+    while (!todo.empty()) {
+        const std::string original = std::move(todo.back());
+        todo.pop_back();
+        auto it = pkg.parts.find(original);
+        if (copies.count(original) || it == pkg.parts.end()) continue;
+        Part copy;
+        if (it->second.bytes) {
+            copy.bytes = it->second.bytes;
+        } else if (it->second.doc) {
+            copy.doc.reset(xmlCopyDoc(it->second.doc.get(), 1));
+            if (!copy.doc) throw std::runtime_error("falha ao copiar " + original);
+        } else {
+            copy.entry = it->second.entry;
+        }
+        const std::string name = free_copy_name(pkg, original);
+        pkg.parts.emplace(name, std::move(copy));
+        pkg.order.push_back(name);
+        copies.emplace(original, name);
+        made.push_back(original);
+        if (auto o = pkg.ct_overrides.find(original); o != pkg.ct_overrides.end()) {
+            const std::string type = o->second;
+            add_content_type(pkg, "Override", "PartName", "/" + name, type);
+            pkg.ct_overrides[name] = type;
+        }
+        for (const Relationship& r : relationships(pkg, original).list) {
+            if (!r.external && owned(r) && !copies.count(r.target_part)) {
+                todo.push_back(r.target_part);
+            }
+        }
+    }
+    for (const std::string& original : made) {
+        const std::string& name = copies.at(original);
+        Relationships rels;
+        const Relationships& from = relationships(pkg, original);
+        rels.next_num = from.next_num;
+        rels.changed = !from.list.empty();
+        for (Relationship r : from.list) {
+            if (!r.external) {
+                if (auto c = copies.find(r.target_part); c != copies.end() && owned(r)) {
+                    r.target_part = c->second;
+                }
+                r.target = relative_target(name, r.target_part);
+            }
+            rels.by_id.emplace(r.id, rels.list.size());
+            rels.list.push_back(std::move(r));
+        }
+        pkg.rels.insert_or_assign(name, std::move(rels));
+    }
+    auto top = copies.find(part);
+    return top == copies.end() ? part : top->second;
 }
 
 void save_package(Package& pkg, const std::string& out_path) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -46,6 +47,8 @@ struct Package {
     std::unordered_map<std::string, Relationships> rels;        // by source part name
     std::unordered_map<std::string, std::string> ct_defaults;   // extension (lower case) -> type
     std::unordered_map<std::string, std::string> ct_overrides;  // part name -> type
+    // For names of copied parts: the next number to try after a name's stem and extension.
+    std::unordered_map<std::string, long long> next_copy_number;
 };
 
 // Opens the archive read-only; its bytes are read as parts are needed.
@@ -91,6 +94,17 @@ void finish_part(Package& pkg, const std::string& name, std::string bytes);
 
 // Adds a new part with its markup and content type override.
 void add_part(Package& pkg, const std::string& name, const std::string& type, XmlDoc doc);
+
+// Copies `part`, and every part it reaches through relationships that `owned` accepts, under new
+// names beside the originals ("ppt/charts/chart1.xml" -> "ppt/charts/chart2.xml"). A copy has
+// its original's content and content type and relationships with the same ids and types, so
+// that the ids its markup holds stay valid: to the copies of owned targets, to the very same
+// parts otherwise (media, say), and to the same external targets. `copies` maps originals to
+// their copies; a part reached twice is copied once. Returns the copy of `part`. Unchanged
+// content is saved from the original's compressed bytes.
+std::string copy_part_tree(Package& pkg, const std::string& part,
+                           const std::function<bool(const Relationship&)>& owned,
+                           std::unordered_map<std::string, std::string>& copies);
 
 // Writes every part to `out_path` atomically: unchanged parts with their compressed bytes as they
 // are, edited and new parts serialized once.

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -50,9 +51,14 @@ std::string slide_layout(Presentation& prs, const Slide& slide);
 // A new, empty slide on `layout_part`, its entry appended last to the slide id list.
 Slide add_slide(Presentation& prs, const std::string& layout_part);
 
-// Appends a copy of `source` on the same layout: its shapes, with every relationship reference
-// redirected to the copy's own relationships to the same targets. The copy has its own
-// relationship to the layout and none to the source's notes slide, which belongs to one slide.
+// Appends a copy of `source` on the same layout: its shapes (and the mc:AlternateContent elements
+// of its shape tree that hold shapes), then its tags and controls, with every relationship
+// reference redirected to the copy's own relationships. The copy shares the source's media,
+// slides and external targets; gets copies of every other part the source relates (charts with
+// their workbooks, SmartArt parts, embedded objects, VML drawings, tags, ink, controls, parts of
+// unknown kinds) and of what those reach but media; and carries neither the source's layout
+// relationship (it has its own), nor its notes, nor its comments. A copied SmartArt data part
+// names, in dsp:dataModelExt/@relId, the copy's relationship to its own drawing part.
 Slide copy_slide(Presentation& prs, const Slide& source);
 
 // Moves the entry at `index` of the slide id list to the end, with its id and r:id.
@@ -74,5 +80,19 @@ std::vector<xmlNode*> shapes(xmlNode* tree);
 
 // The name of a shape's p:cNvPr, "" when it has none.
 std::string shape_name(xmlNode* shape);
+
+// The highest shape id of a slide (any p:cNvPr of its shape tree, inside groups and
+// mc:AlternateContent too), 0 when it has none.
+long long highest_shape_id(const Slide& slide);
+
+// Brings the section list (p14:sectionLst), when there is one, in line with the slide id list:
+// walking the slides in order, a slide that was the first of its section begins that section
+// again, and every other slide, new ones included, joins the section begun last. Sections are
+// listed in the order they begin; one left empty stays after the section it followed; names and
+// ids stay.
+void regroup_sections(Presentation& prs);
+
+// Sets the Slides count of the extended properties (docProps/app.xml), when they give one.
+void update_slide_count(Presentation& prs);
 
 }  // namespace quinzenas::ooxml

@@ -87,5 +87,78 @@ TEST(Presentation, SavedCopyKeepsUnchangedPartsByteForByte) {
     EXPECT_EQ(attr(moved.back(), "id"), "256");
 }
 
+// Sections follow the slides after copies are appended (ids 261 and on) and the closing slide
+// (258) moves to the end: a slide that began its section begins it again, every other slide joins
+// the section begun last, an empty section stays after the one it followed. The template's
+// slides are 256 to 260. Sections are written "name:id,id|name:|...".
+TEST(Presentation, SectionsFollowTheSlides) {
+    constexpr const char* P14 = "http://schemas.microsoft.com/office/powerpoint/2010/main";
+    struct Case {
+        const char* name;
+        const char* sections;
+        int copies;
+        const char* expected;
+    } cases[] = {
+        {"ClosingSlideLeavesTheSectionOfTheFortnightSlide", "A:256|B:257,258|C:259,260", 2,
+         "A:256|B:257|C:259,260,261,262,258"},
+        {"EmptySectionStaysAfterTheOneItFollowed",
+         "Capa:256|Quinzenas:257|Vazia:|Encerramento:258|Anexos:259,260", 1,
+         "Capa:256|Quinzenas:257|Vazia:|Anexos:259,260,261|Encerramento:258"},
+        {"TwoEmptySectionsInARow", "A:256|V1:|V2:|B:257,258|C:259,260", 1,
+         "A:256|V1:|V2:|B:257|C:259,260,261,258"},
+        {"LeadingAndTrailingEmptySections", "Antes:|A:256,257,258,259,260|Depois:", 1,
+         "Antes:|A:256,257,259,260,261,258|Depois:"},
+        {"ClosingSlideTakesItsSectionAlong", "A:256|B:257|C:258,259,260", 0,
+         "A:256|B:257,259,260|C:258"},
+    };
+    test::TempDir tmp;
+    const fs::path source = test::fixture("modelo_secoes.pptx");
+    const std::string xml = test::entry_text(source, "ppt/presentation.xml");
+    const size_t from = xml.find("<p14:section ");
+    const size_t to = xml.find("</p14:sectionLst>");
+    ASSERT_NE(from, std::string::npos);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string list;
+        std::string spec = c.sections;
+        for (size_t start = 0, n = 0; start <= spec.size(); ++n) {
+            size_t bar = std::min(spec.find('|', start), spec.size());
+            const std::string one = spec.substr(start, bar - start);
+            const size_t colon = one.find(':');
+            list += "<p14:section name=\"" + one.substr(0, colon) + "\" id=\"{" +
+                    std::to_string(n) + "}\"><p14:sldIdLst>";
+            std::string ids = one.substr(colon + 1);
+            for (size_t i = 0; i < ids.size();) {
+                size_t comma = std::min(ids.find(',', i), ids.size());
+                list += "<p14:sldId id=\"" + ids.substr(i, comma - i) + "\"/>";
+                i = comma + 1;
+            }
+            list += "</p14:sldIdLst></p14:section>";
+            start = bar + 1;
+        }
+        const fs::path deck = tmp.dir / "secoes.pptx";
+        test::write_edited_copy(
+            source, deck, {{"ppt/presentation.xml", xml.substr(0, from) + list + xml.substr(to)}});
+        Presentation prs = open_presentation(deck.string());
+        for (int i = 0; i < c.copies; ++i) add_slide(prs, slide_layout(prs, slide_at(prs, 1)));
+        move_slide_to_end(prs, 2);
+        regroup_sections(prs);
+
+        std::string got;
+        xmlNode* top = root(edit_part(prs.pkg, prs.part));
+        xmlNode* lst = first_child(first_child(first_child(top, NS_P, "extLst"), NS_P, "ext"), P14,
+                                   "sectionLst");
+        for (xmlNode* section : children(lst, P14, "section")) {
+            got += (got.empty() ? "" : "|") + attr(section, "name").value_or("") + ":";
+            std::string ids;
+            for (xmlNode* e : children(first_child(section, P14, "sldIdLst"), P14, "sldId")) {
+                ids += (ids.empty() ? "" : ",") + attr(e, "id").value_or("");
+            }
+            got += ids;
+        }
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace quinzenas::ooxml
