@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "ooxml/cell_dates.hpp"
-#include "ooxml/package.hpp"
+#include "ooxml/relationships.hpp"
 #include "ooxml/xml.hpp"
 #include "ooxml/zip.hpp"
 
@@ -31,8 +31,6 @@ constexpr const char* NS_REL_ATTR[] = {
     NS_R,
     "http://purl.oclc.org/ooxml/officeDocument/relationships",
 };
-constexpr const char* NS_PACKAGE_RELS =
-    "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* REL_TYPE_BASE[] = {
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/",
     "http://purl.oclc.org/ooxml/officeDocument/relationships/",
@@ -46,93 +44,33 @@ constexpr int READER_OPTIONS = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_N
 
 // ---- the package: parts and relationships ----
 
-// One relationship of a part.
-struct Link {
-    std::string source;  // the source part, "" for the package
-    std::string id;
-    std::string type;
-    std::string target;  // as written
-    bool external = false;
+// The archive's entry names, listed once: relationships parts and targets are found among them.
+struct Archive {
+    const ZipReader& z;
+    std::vector<std::string> names;
 };
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_nocase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    }
-    return true;
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percent_decoded(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 &&
-            hex_value(s[i + 2]) >= 0) {
-            out += static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2]));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-// The entry of a part. Part names compare without regard to ASCII case, and a name with
-// percent-encoded characters may lie in the archive encoded or decoded.
-std::optional<std::uint64_t> find_part(const ZipReader& z, const std::string& name) {
-    if (std::optional<std::uint64_t> i = find_entry(z, name)) return i;
-    const std::string decoded = percent_decoded(name);
-    const std::vector<std::string> names = entry_names(z);
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (equal_nocase(names[i], name) || equal_nocase(names[i], decoded)) {
-            return static_cast<std::uint64_t>(i);
-        }
-    }
-    return std::nullopt;
+// A part named as its relationship resolved it: the entry of exactly that name.
+std::uint64_t part_entry(const ZipReader& z, const std::string& name) {
+    std::optional<std::uint64_t> i = find_entry(z, name);
+    if (!i) throw std::runtime_error("parte ausente na planilha " + z.path + ": " + name);
+    return *i;
 }
 
 std::string read_part(const ZipReader& z, const std::string& name) {
-    std::optional<std::uint64_t> i = find_part(z, name);
-    if (!i) throw std::runtime_error("parte ausente na planilha " + z.path + ": " + name);
-    return read_entry(z, *i);
+    return read_entry(z, part_entry(z, name));
 }
-
-// The part an internal relationship points at.
-std::string target_part(const Link& link) { return resolve_target(link.source, link.target); }
 
 // The relationships of `source_part` ("" for the package); an absent relationships part has none.
-std::vector<Link> read_links(const ZipReader& z, const std::string& source_part) {
+std::vector<Relationship> read_links(const Archive& a, const std::string& source_part) {
     const std::string rels_part = rels_part_name(source_part);
-    std::optional<std::uint64_t> index = find_part(z, rels_part);
-    if (!index) return {};
-    XmlDoc doc = parse_xml(read_entry(z, *index), rels_part + " em " + z.path);
-    xmlNode* top = root(doc.get());
-    if (!is(top, NS_PACKAGE_RELS, "Relationships")) {
-        throw std::runtime_error("relacoes invalidas em " + z.path + ": " + rels_part);
-    }
-    std::vector<Link> rels;
-    for (xmlNode* r : children(top, NS_PACKAGE_RELS, "Relationship")) {
-        Link rel;
-        rel.source = source_part;
-        rel.id = attr(r, "Id").value_or("");
-        rel.type = attr(r, "Type").value_or("");
-        rel.target = attr(r, "Target").value_or("");
-        rel.external = attr(r, "TargetMode").value_or("Internal") == "External";
-        rels.push_back(std::move(rel));
-    }
-    return rels;
+    const std::optional<std::string> found = find_part_name(a.names, rels_part);
+    if (!found) return {};
+    return read_relationships(read_part(a.z, *found), source_part, a.names,
+                              rels_part + " em " + a.z.path);
 }
 
-bool has_type(const Link& rel, std::string_view kind) {
+bool has_type(const Relationship& rel, std::string_view kind) {
     for (const char* base : REL_TYPE_BASE) {
         const std::string_view b = base;
         if (rel.type.size() == b.size() + kind.size() && rel.type.compare(0, b.size(), b) == 0 &&
@@ -144,9 +82,9 @@ bool has_type(const Link& rel, std::string_view kind) {
 }
 
 // The part that the first internal relationship of the kind points at, or "".
-std::string target_of_type(const std::vector<Link>& rels, std::string_view kind) {
-    for (const Link& rel : rels) {
-        if (!rel.external && has_type(rel, kind)) return target_part(rel);
+std::string target_of_type(const std::vector<Relationship>& rels, std::string_view kind) {
+    for (const Relationship& rel : rels) {
+        if (!rel.external && has_type(rel, kind)) return rel.target_part;
     }
     return "";
 }
@@ -196,7 +134,8 @@ bool xml_boolean(const std::string& text, const std::string& what) {
 }
 
 SheetParts locate_sheet(const ZipReader& z, const std::string& sheet_name) {
-    const std::string workbook_part = target_of_type(read_links(z, ""), "officeDocument");
+    const Archive a{z, entry_names(z)};
+    const std::string workbook_part = target_of_type(read_links(a, ""), "officeDocument");
     if (workbook_part.empty()) {
         throw std::runtime_error(z.path + " nao e uma planilha XLSX (sem documento principal)");
     }
@@ -225,13 +164,13 @@ SheetParts locate_sheet(const ZipReader& z, const std::string& sheet_name) {
     }
     if (!rel_id) throw std::runtime_error("a planilha nao tem a aba \"" + sheet_name + "\"");
 
-    const std::vector<Link> rels = read_links(z, workbook_part);
-    for (const Link& rel : rels) {
+    const std::vector<Relationship> rels = read_links(a, workbook_part);
+    for (const Relationship& rel : rels) {
         if (rel.id != *rel_id) continue;
         if (rel.external || !has_type(rel, "worksheet")) {
             throw std::runtime_error("a aba \"" + sheet_name + "\" nao e uma planilha de celulas");
         }
-        parts.sheet = target_part(rel);
+        parts.sheet = rel.target_part;
         break;
     }
     if (parts.sheet.empty()) {
@@ -371,8 +310,7 @@ struct ParserCtxtFree {
 // whole.
 void stream_part(const ZipReader& z, const std::string& part, const std::string& what,
                  SaxHandler& handler) {
-    const std::optional<std::uint64_t> index = find_part(z, part);
-    if (!index) throw std::runtime_error("parte ausente na planilha " + z.path + ": " + part);
+    const std::uint64_t index = part_entry(z, part);
     xmlSAXHandler sax{};
     sax.initialized = XML_SAX2_MAGIC;
     sax.startElementNs = sax_start;
@@ -398,7 +336,7 @@ void stream_part(const ZipReader& z, const std::string& part, const std::string&
         }
     };
     bool empty = true;
-    read_entry_chunks(z, *index, [&](std::string_view chunk) {
+    read_entry_chunks(z, index, [&](std::string_view chunk) {
         empty = false;
         xmlParseChunk(ctxt.get(), chunk.data(), static_cast<int>(chunk.size()), 0);
         check();
@@ -500,6 +438,8 @@ std::size_t row_number(const std::string& text, const SheetContext& ctx) {
     throw std::runtime_error("numero de linha invalido na aba \"" + ctx.sheet_name + "\" de " +
                              ctx.path + ": \"" + text + "\"");
 }
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The 1-based column of a cell reference such as "C12".
 std::size_t column_of(const std::string& ref, const SheetContext& ctx) {
