@@ -69,7 +69,84 @@ FormatKind format_of(const RawCell& c, const SheetContext& ctx) {
     bad_cell(c, ctx, "estilo inexistente " + *c.style);
 }
 
+// Four hexadecimal digits at `at`, or -1.
+long hex4(std::string_view s, std::size_t at) {
+    if (at + 4 > s.size()) return -1;
+    long v = 0;
+    for (std::size_t i = at; i < at + 4; ++i) {
+        const char c = s[i];
+        const int d = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+        if (d < 0) return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+// The code unit of an escape "_xHHHH_" at `at`, or -1.
+long escape_at(std::string_view s, std::size_t at) {
+    if (at + 7 > s.size() || s[at] != '_' || s[at + 1] != 'x' || s[at + 6] != '_') return -1;
+    return hex4(s, at + 2);
+}
+
+void append_utf8(std::string& out, unsigned long cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string decoded(std::string_view stored) {
+    std::string out;
+    append_decoded(out, stored);
+    return out;
+}
+
 }  // namespace
+
+void append_decoded(std::string& out, std::string_view s) {
+    constexpr std::size_t ESCAPE = 7;  // "_xHHHH_"
+    std::size_t done = 0;              // s[0, done) is in `out`
+    for (std::size_t at = s.find("_x"); at != std::string_view::npos; at = s.find("_x", at)) {
+        const long unit = escape_at(s, at);
+        if (unit < 0) {
+            ++at;
+            continue;
+        }
+        out.append(s, done, at - done);
+        std::size_t length = ESCAPE;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            const long low = escape_at(s, at + ESCAPE);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                append_utf8(out, 0x10000 + ((static_cast<unsigned long>(unit) - 0xD800) << 10) +
+                                     (static_cast<unsigned long>(low) - 0xDC00));
+                length = 2 * ESCAPE;
+            } else {
+                out.append(s, at, ESCAPE);
+            }
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            out.append(s, at, ESCAPE);
+        } else {
+            append_utf8(out, static_cast<unsigned long>(unit));
+        }
+        at += length;
+        done = at;
+    }
+    out.append(s, done);
+}
 
 std::size_t row_number(const std::string& text, const SheetContext& ctx) {
     if (std::optional<std::size_t> n = parse_count(text, MAX_ROW)) return *n;
@@ -95,7 +172,7 @@ CellValue value_of(const RawCell& c, const SheetContext& ctx) {
     const std::string type = c.type.value_or("n");
     if (type == "inlineStr") {
         if (c.inline_text) return *c.inline_text;
-        if (c.v) return *c.v;
+        if (c.v) return decoded(*c.v);
         return std::monostate{};
     }
     // A formula saved without its result, like an empty cell, has no value.
@@ -121,7 +198,8 @@ CellValue value_of(const RawCell& c, const SheetContext& ctx) {
         }
         return ctx.strings[index];
     }
-    if (type == "str" || type == "e") return v;
+    if (type == "str") return decoded(v);
+    if (type == "e") return v;
     if (type == "b") {
         if (v == "1" || v == "true") return true;
         if (v == "0" || v == "false") return false;
