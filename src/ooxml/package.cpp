@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <stdexcept>
+#include <string_view>
 
 namespace quinzenas::ooxml {
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr const char* CONTENT_TYPES_PART = "[Content_Types].xml";
 constexpr const char* NS_CT = "http://schemas.openxmlformats.org/package/2006/content-types";
-constexpr const char* NS_RELS = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* RELS_TYPE = "application/vnd.openxmlformats-package.relationships+xml";
 constexpr const char* EMPTY_RELATIONSHIPS =
     "<?xml version=\"1.0\" standalone=\"yes\"?>"
@@ -37,6 +37,25 @@ std::string folder_of(const std::string& part) {
     return slash == std::string::npos ? "" : part.substr(0, slash);
 }
 
+// A part name written as a URI path: the ASCII characters that cannot stand in one are
+// percent-encoded. "%" stays, for a part name is a URI already ("image%201.png").
+std::string as_uri_path(const std::string& name) {
+    static constexpr std::string_view NOT_IN_URI = " \"#<>?[\\]^`{|}";
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || NOT_IN_URI.find(c) != std::string_view::npos) {
+            out += '%';
+            out += HEX[byte >> 4];
+            out += HEX[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // Target of a new relationship: the path of `target_part` relative to the folder of `source`.
 std::string relative_target(const std::string& source, const std::string& target_part) {
     std::string from = folder_of(source);
@@ -45,34 +64,28 @@ std::string relative_target(const std::string& source, const std::string& target
         prefix += "../";
         from = folder_of(from);
     }
-    return prefix + (from.empty() ? target_part : target_part.substr(from.size() + 1));
+    return prefix + as_uri_path(from.empty() ? target_part : target_part.substr(from.size() + 1));
 }
 
 Relationships load_relationships(Package& pkg, const std::string& source) {
     Relationships rels;
-    const std::string name = rels_part_name(source);
-    auto it = pkg.parts.find(name);
-    if (it == pkg.parts.end() || !it->second.entry) return rels;
-    XmlDoc doc = parse_xml(read_entry(pkg.zip, *it->second.entry), name + " em " + pkg.zip.path);
-    for (xmlNode* r : children(root(doc.get()), NS_RELS, "Relationship")) {
-        Relationship rel;
-        rel.id = attr(r, "Id").value_or("");
-        rel.type = attr(r, "Type").value_or("");
-        rel.target = attr(r, "Target").value_or("");
-        rel.external = attr(r, "TargetMode").value_or("") == "External";
-        if (!rel.external) rel.target_part = resolve_target(source, rel.target);
-        if (rel.id.empty() || !rels.by_id.emplace(rel.id, rels.list.size()).second) {
-            throw std::runtime_error("relacionamento sem Id ou repetido em " + name);
-        }
+    rels.part = rels_part_name(source);
+    const std::optional<std::string> found = find_part_name(pkg.order, rels.part);
+    if (!found) return rels;
+    rels.part = *found;
+    const Part& part = pkg.parts.at(rels.part);
+    if (!part.entry) return rels;
+    rels.list = read_relationships(read_entry(pkg.zip, *part.entry), source, pkg.order, rels.part);
+    for (std::size_t i = 0; i < rels.list.size(); ++i) {
+        const std::string& id = rels.list[i].id;
+        rels.by_id.emplace(id, i);
         // An id numbered too high to count on is passed over; new ids are checked against it.
         long long num = 0;
-        const char* end = rel.id.data() + rel.id.size();
-        if (rel.id.rfind("rId", 0) == 0 &&
-            std::from_chars(rel.id.data() + 3, end, num).ptr == end && num >= rels.next_num &&
-            num < INT32_MAX) {
+        const char* end = id.data() + id.size();
+        if (id.rfind("rId", 0) == 0 && std::from_chars(id.data() + 3, end, num).ptr == end &&
+            num >= rels.next_num && num < INT32_MAX) {
             rels.next_num = num + 1;
         }
-        rels.list.push_back(std::move(rel));
     }
     return rels;
 }
@@ -116,39 +129,6 @@ void add_content_type(Package& pkg, const char* element, const char* key_attr,
 }
 
 }  // namespace
-
-std::string rels_part_name(const std::string& source) {
-    std::string folder = folder_of(source);
-    std::string file = source.substr(source.empty() ? 0 : folder.size() + (folder.empty() ? 0 : 1));
-    return (folder.empty() ? "" : folder + "/") + "_rels/" + file + ".rels";
-}
-
-std::string resolve_target(const std::string& source, const std::string& target) {
-    const std::string& t = target;
-    const std::string path = !t.empty() && t.front() == '/'
-                                 ? t.substr(1)
-                                 : (folder_of(source).empty() ? "" : folder_of(source) + "/") + t;
-    std::vector<std::string> segments;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string::npos) slash = path.size();
-        const std::string seg = path.substr(start, slash - start);
-        if (seg == "..") {
-            if (segments.empty()) {
-                throw std::runtime_error("relacao aponta para fora do pacote: " + target);
-            }
-            segments.pop_back();
-        } else if (!seg.empty() && seg != ".") {
-            segments.push_back(seg);
-        }
-        start = slash + 1;
-    }
-    std::string out;
-    for (const std::string& s : segments) out += (out.empty() ? "" : "/") + s;
-    if (out.empty()) throw std::runtime_error("relacao sem alvo: " + target);
-    return out;
-}
 
 // A zip entry name that can be a part name: no leading "/", no empty, "." or ".." segment and no
 // backslash. Anything else is no package we can write back faithfully.
@@ -339,6 +319,7 @@ std::string copy_part_tree(Package& pkg, const std::string& part,
     for (const std::string& original : made) {
         const std::string& name = copies.at(original);
         Relationships rels;
+        rels.part = rels_part_name(name);
         const Relationships& from = relationships(pkg, original);
         rels.next_num = from.next_num;
         rels.changed = !from.list.empty();
@@ -363,7 +344,7 @@ void save_package(Package& pkg, const std::string& out_path) {
     std::vector<std::pair<std::string, std::string>> rels_data;
     for (auto& [source, rels] : pkg.rels) {
         if (!rels.changed) continue;
-        const std::string name = rels_part_name(source);
+        const std::string& name = rels.part;
         if (!has_part(pkg, name)) {
             pkg.parts.emplace(name, Part{});
             pkg.order.push_back(name);

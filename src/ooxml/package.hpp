@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ooxml/relationships.hpp"
 #include "ooxml/xml.hpp"
 #include "ooxml/zip.hpp"
 
@@ -13,17 +14,11 @@ namespace quinzenas::ooxml {
 inline constexpr const char* REL_OFFICE_DOCUMENT =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
 
-// One relationship of a part (or of the package itself, whose source is "").
-struct Relationship {
-    std::string id;
-    std::string type;
-    std::string target;       // as written in the relationships part
-    bool external = false;    // TargetMode="External"
-    std::string target_part;  // the part name it resolves to, when internal
-};
-
-// The relationships of one source part; ids of new relationships come from `next_num`.
+// The relationships of one source part, read by read_relationships; ids of new relationships
+// come from `next_num`. `part` names the relationships part: its entry, or the usual name when
+// the source has none yet.
 struct Relationships {
+    std::string part;
     std::vector<Relationship> list;
     std::unordered_map<std::string, std::size_t> by_id;  // id -> position in `list`
     long long next_num = 1;
@@ -61,13 +56,6 @@ xmlDoc* edit_part(Package& pkg, const std::string& name);
 
 // The part's content type from [Content_Types].xml (override first, then default), or "".
 std::string content_type(const Package& pkg, const std::string& name);
-
-// "ppt/slides/slide1.xml" -> "ppt/slides/_rels/slide1.xml.rels"; "" -> "_rels/.rels".
-std::string rels_part_name(const std::string& source);
-
-// A relationship target resolved against the folder of its source part ("/..." from the package
-// root); throws when it names no part or climbs out of the package.
-std::string resolve_target(const std::string& source, const std::string& target);
 
 const Relationships& relationships(Package& pkg, const std::string& source);
 

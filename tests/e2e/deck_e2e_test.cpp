@@ -15,6 +15,7 @@
 #include "check/package_check.hpp"
 #include "e2e/harness.hpp"
 #include "ooxml/presentation.hpp"
+#include "schedule/geometry.hpp"
 
 namespace quinzenas::test {
 
@@ -257,6 +258,35 @@ TEST(DeckRun, SecondRunReplacesTheFirstOutput) {
     EXPECT_EQ(w.files().size(), 4u);
 }
 
+// A code cell whose formula ends the code with CHAR(13)&CHAR(10), saved as
+// "7-8/B-A1_x000D_&#10;": the escaped carriage return is decoded and trimmed with the line feed,
+// and the quadrant is drawn where 7-8/B-A1 lies.
+TEST(DeckRun, CodeEndedByALineBreakFromAFormulaIsDrawn) {
+    Workdir w;
+    w.copy_in(example_file("cores.json"), "cores.json");
+    w.copy_in(fixture("planejamento_cr_lf.xlsx"), "planejamento.xlsx");
+    w.copy_in(example_file("modelo.pptx"), "modelo.pptx");
+    RunResult r = run_program(w);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Primeira quinzena: 02 (14/12/2026 a 27/12/2026)\n"), std::string::npos)
+        << r.out;
+    const std::string out = w.path("modelo_ATUALIZADO.pptx").string();
+    expect_clean_package(out);
+
+    Presentation prs = open_presentation(out);
+    std::vector<std::string> drawn;
+    for (xmlNode* shape : shapes(shape_tree(slide_at(prs, 1)))) {
+        if (shape_name(shape).rfind("Estaqueamento ", 0) != 0) continue;
+        xmlNode* off =
+            first_child(first_child(first_child(shape, NS_P, "spPr"), NS_A, "xfrm"), NS_A, "off");
+        drawn.push_back(attr(off, "x").value_or("?") + "," + attr(off, "y").value_or("?"));
+    }
+    const schedule::PixelRect quad = schedule::quad_pixel_rect(7, 8, "B", "A1");
+    const schedule::Emu at = schedule::to_emu(quad.img, quad.x0, quad.y0);
+    EXPECT_EQ(drawn, (std::vector<std::string>{std::to_string(static_cast<long long>(at.x)) + "," +
+                                               std::to_string(static_cast<long long>(at.y))}));
+}
+
 TEST(DeckRun, LibreOfficeOpensTheExampleDeck) {
     if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
@@ -277,8 +307,8 @@ TEST(DeckRun, LibreOfficeOpensTheExampleDeck) {
     ASSERT_FALSE(pdf.empty());
     const std::regex page("/Type\\s*/Page[^s]");
     std::size_t pages = 0;
-    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), page);
-         it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), page); it != std::sregex_iterator();
+         ++it) {
         ++pages;
     }
     EXPECT_EQ(pages, slides);

@@ -10,7 +10,6 @@
 namespace quinzenas::ooxml {
 namespace {
 
-
 namespace fs = std::filesystem;
 
 TEST(Presentation, FinishedSlideGetsItsShapesBeforeATrailingExtensionList) {
@@ -158,6 +157,41 @@ TEST(Presentation, SectionsFollowTheSlides) {
         }
         EXPECT_EQ(got, c.expected);
     }
+}
+
+// Relationship targets find their parts as in a workbook: without regard to case, and as URIs
+// whose percent-encoded characters the archive may hold decoded. A copy of the slide names the
+// same picture by a target that is a URI again.
+TEST(Presentation, TargetsFindPartsWrittenInOtherCaseOrDecoded) {
+    test::TempDir tmp;
+    const fs::path source = test::example_file("modelo.pptx");
+    const fs::path deck = tmp.dir / "nomes.pptx";
+    test::write_edited_copy(
+        source, deck,
+        {{"ppt/_rels/presentation.xml.rels",
+          test::replace_once(test::entry_text(source, "ppt/_rels/presentation.xml.rels"),
+                             "Target=\"slides/slide2.xml\"", "Target=\"Slides/SLIDE2.xml\"")},
+         {"ppt/slides/_rels/slide2.xml.rels",
+          test::replace_once(test::entry_text(source, "ppt/slides/_rels/slide2.xml.rels"),
+                             "../media/image1.png", "../media/imagem%201.png")},
+         {"ppt/media/image1.png", std::nullopt},
+         {"ppt/media/imagem 1.png", test::entry_text(source, "ppt/media/image1.png")}});
+
+    Presentation prs = open_presentation(deck.string());
+    const Slide slide = slide_at(prs, 1);
+    EXPECT_EQ(slide.part, "ppt/slides/slide2.xml");
+    const Slide copy = copy_slide(prs, slide);
+    const fs::path out = tmp.dir / "saida.pptx";
+    save_presentation(prs, out.string());
+
+    Presentation back = open_presentation(out.string());
+    std::vector<std::string> pictures;
+    for (const Relationship& r : relationships(back.pkg, copy.part).list) {
+        if (r.type.ends_with("/image")) pictures.push_back(r.target + " -> " + r.target_part);
+    }
+    EXPECT_EQ(pictures,
+              (std::vector<std::string>{"../media/imagem%201.png -> ppt/media/imagem 1.png",
+                                        "../media/image2.png -> ppt/media/image2.png"}));
 }
 
 }  // namespace

@@ -180,6 +180,36 @@ TEST(ReadSheet, ReachesTheSheetThroughItsRelationshipTarget) {
     }
 }
 
+// escapes.xlsx: one stored text per row, inline in column A, shared in B and as a string
+// formula's result in C; row 11 a rich text in A and B whose runs split an escape (see
+// make_workbooks.py).
+TEST(ReadSheet, DecodesEscapesInEveryKindOfString) {
+    const Sheet s = read_all(test::fixture("escapes.xlsx").string(), "Dados", 3);
+    const struct {
+        std::size_t row;
+        std::string text;
+    } cases[] = {
+        {1, "7-8/B-A1\r\n"},           // 7-8/B-A1_x000D_ and a line feed
+        {2, " 1-2/D-C"},               // _x0020_1-2/D-C
+        {3, "_x000D_"},                // _x005F_x000D_
+        {4, "_\r_"},                   // __x000D__
+        {5, "\r"},                     // _x000d_
+        {6, "\xC3\xA7\xC3\xA3o"},      // _x00E7__x00e3_o
+        {7, "\xF0\x9F\x98\x80"},       // _xD83D__xDE00_
+        {8, "_xD83D_z _xDE00_"},       // lone surrogate halves
+        {9, "_x00D_ _x000G_ _x000D"},  // no escapes
+        {10, "_X000D_"},               // nor this
+        {11, "_x000D_A"},              // runs _x000, D_ and _x0041_
+    };
+    for (const auto& c : cases) {
+        for (const char* column : {"A", "B", "C"}) {
+            if (c.row == 11 && *column == 'C') continue;
+            EXPECT_EQ(cell_at(s, column + std::to_string(c.row)), "texto:" + c.text)
+                << column << c.row;
+        }
+    }
+}
+
 // Each case: the changes to celulas.xlsx and a piece of the message of the error it gives.
 struct BrokenCase {
     const char* what;
