@@ -11,7 +11,10 @@
 #include "deck/assembly.hpp"
 #include "schedule/calendar.hpp"
 
-using namespace quinzenas;
+using namespace quinzenas::core;
+using namespace quinzenas::inputs;
+using namespace quinzenas::schedule;
+using namespace quinzenas::deck;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "ooxml/deflate.hpp"
 #include "ooxml/zip.hpp"
 
-using namespace quinzenas;
+using namespace quinzenas::ooxml;
 
 namespace {
 

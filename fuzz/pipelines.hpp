@@ -11,12 +11,17 @@
 #include "inputs/workbook.hpp"
 #include "schedule/calendar.hpp"
 #include "schedule/geometry.hpp"
+#include "../tests/support/dates.hpp"
 
 namespace quinzenas::fuzz {
 
-inline Date ymd(int y, unsigned m, unsigned d) {
-    return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
-}
+using namespace quinzenas::core;
+using namespace quinzenas::ooxml;
+using namespace quinzenas::inputs;
+using namespace quinzenas::schedule;
+using namespace quinzenas::deck;
+
+using test::ymd;
 
 inline Span span(CellValue start, CellValue end) { return Span{std::move(start), std::move(end)}; }
 
@@ -55,6 +60,7 @@ inline void run_colours(const std::string& path) {
     const nlohmann::json doc = load_colours(path);
     const FortnightSettings settings = read_fortnight_settings(doc);
     const ColourTables tables = read_colour_tables(doc);
+    require_marker_fits(tables.marker_frac);
     Markup markup = make_markup(tables);
 
     const std::vector<Period> periods = build_periods(fixed_quads(), settings);

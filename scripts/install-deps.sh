@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named kinds of work need (default: build):
 #   build    the Linux build
-#   test     the tests (GoogleTest, LibreOffice Impress to open our decks, PDF tools)
+#   test     the tests (GoogleTest, LibreOffice Impress to open our decks, PDF tools,
+#            clang-format for the layout check)
 #   windows  the Windows cross build and its tests under Wine
 #   fuzz     clang with its sanitizer and libFuzzer runtimes
 # Quick when everything is already present.
@@ -10,7 +11,7 @@ packages=(g++ cmake make pkgconf libxml2-dev libzip-dev libdeflate-dev nlohmann-
 for kind in "${@:-build}"; do
   case "$kind" in
     build) ;;
-    test) packages+=(libgtest-dev libreoffice-impress poppler-utils) ;;
+    test) packages+=(libgtest-dev libreoffice-impress poppler-utils clang-format) ;;
     windows)
       packages+=(libgtest-dev wine64 g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev xz-utils
         autoconf automake libtool)

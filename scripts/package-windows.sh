@@ -12,6 +12,11 @@ rm -rf "$stage" "$archive"
 mkdir -p "$stage"
 cp build-windows/quinzenas.exe example/cores.json example/planejamento.xlsx example/modelo.pptx \
   "$stage"/
+# Plain ASCII, so that every editor on Windows shows it the same.
+if LC_ALL=C grep -n '[^[:print:][:space:]]' scripts/windows/LEIAME.txt >&2; then
+  echo "scripts/windows/LEIAME.txt: only ASCII text, without accents" >&2
+  exit 1
+fi
 sed 's/\r$//; s/$/\r/' scripts/windows/LEIAME.txt >"$stage/LEIAME.txt"
 (
   cd "$stage"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Windows program (scripts/build-windows.sh) and runs the run-level tests against it
-# under Wine: the Linux test binary (built in build-win-linux, or in the folder that
-# QUINZENAS_LINUX_BUILD names, such as the build/ of scripts/test.sh) starts
-# build-windows/quinzenas.exe with wine64 in a Wine prefix kept in build-windows/wine-prefix.
-# Installs what it needs with apt-get; quick when everything is there and built.
+# Builds the Windows program (scripts/build-windows.sh), checks its resources (version and
+# manifest) and runs every whole-run test against it under Wine: the Linux test binary of the
+# whole runs (built in build-win-linux, or in the folder that QUINZENAS_LINUX_BUILD names, such as
+# the build/ of scripts/test.sh) starts build-windows/quinzenas.exe with wine64 in a Wine prefix
+# kept in build-windows/wine-prefix, and build-windows/hold_open.exe (tests/e2e/windows) to hold a
+# file open. Installs what it needs with apt-get; quick when everything is there and built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -11,12 +12,19 @@ root=$(pwd)
 bash scripts/install-deps.sh build windows
 
 bash scripts/build-windows.sh
+# The file's properties (version, description) and the application manifest.
+bash scripts/windows/check-resources.sh build-windows/quinzenas.exe
+
+# A Windows helper that holds a file open, as a presentation program holds the deck it shows.
+x86_64-w64-mingw32-gcc-win32 -municode -O2 -Wall -Wextra -Werror -static -s \
+  tests/e2e/windows/hold_open.c -o build-windows/hold_open.exe
 
 linux_build=${QUINZENAS_LINUX_BUILD:-build-win-linux}
 cmake -S . -B "$linux_build" -DQUINZENAS_WERROR=ON >/dev/null
-cmake --build "$linux_build" -j "$(nproc)" --target quinzenas_tests
+cmake --build "$linux_build" -j "$(nproc)" --target quinzenas_e2e_tests
 
 export QUINZENAS_WINE_EXE=$root/build-windows/quinzenas.exe
+export QUINZENAS_WINE_HOLDER=$root/build-windows/hold_open.exe
 export QUINZENAS_WINE=/usr/lib/wine/wine64
 export WINEPREFIX=$root/build-windows/wine-prefix
 export WINEDEBUG=-all
@@ -27,5 +35,5 @@ fi
 # Wine's server would linger after the last run: end it with the tests.
 trap '/usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true' EXIT
 
-"$linux_build"/quinzenas_tests \
-  --gtest_filter='DriverRun.*:DeckRun.*:HostileInputs.*:PlatformRun.*:WindowsBuild.*'
+# Every whole-run test, against the .exe.
+"$linux_build"/quinzenas_e2e_tests

@@ -3,14 +3,14 @@
 
 #include "driver/platform.hpp"
 #include "driver/run.hpp"
-#include "driver/stop.hpp"
+#include "core/stop.hpp"
 
 int main() {
-    quinzenas::prepare_process();
+    quinzenas::driver::prepare_process();
     int status = 0;
     try {
-        quinzenas::run();
-    } catch (const quinzenas::Stop& stop) {
+        quinzenas::driver::run();
+    } catch (const quinzenas::core::Stop& stop) {
         std::cout << stop.what() << "\n";
         status = 1;
     } catch (const std::exception& e) {
@@ -22,6 +22,6 @@ int main() {
         std::cerr << "quinzenas: falha inesperada de tipo desconhecido\n" << std::flush;
         status = 1;
     }
-    quinzenas::pause_on_exit();
+    quinzenas::driver::pause_on_exit();
     return status;
 }

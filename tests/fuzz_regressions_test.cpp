@@ -11,9 +11,16 @@
 #include <vector>
 
 #include "../fuzz/pipelines.hpp"
+#include "support/files.hpp"
 
-namespace quinzenas {
+namespace quinzenas::driver {
 namespace {
+
+using namespace quinzenas::core;
+using namespace quinzenas::ooxml;
+using namespace quinzenas::inputs;
+using namespace quinzenas::schedule;
+using namespace quinzenas::deck;
 
 namespace fs = std::filesystem;
 
@@ -22,9 +29,11 @@ std::vector<fs::path> regressions(const std::string& target) {
     std::vector<fs::path> files;
     if (fs::is_directory(dir)) {
         for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
-            if (e.is_regular_file()) files.push_back(e.path());
+            if (e.is_regular_file() && e.path().extension() != ".py") files.push_back(e.path());
         }
     }
+    // A missing or empty folder would let the test pass on nothing.
+    if (files.empty()) ADD_FAILURE() << "nenhuma entrada de regressao em " << dir;
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -40,19 +49,6 @@ void expect_exception(const fs::path& input, Run&& run) {
         EXPECT_STRNE(e.what(), "");
     }
 }
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "quinzenas-regressao-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp falhou");
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 TEST(FuzzRegressions, ColoursFilesEndInAnException) {
     for (const fs::path& f : regressions("colours")) {
@@ -71,17 +67,17 @@ TEST(FuzzRegressions, WorkbooksEndInAnException) {
 TEST(FuzzRegressions, TemplatesEndInAnExceptionOrASavedDeck) {
     for (const fs::path& f : regressions("deck")) {
         SCOPED_TRACE(f.filename().string());
-        const TempDir out;
-        const fs::path saved = out.path / "saida.pptx";
+        const test::TempDir out;
+        const fs::path saved = out.dir / "saida.pptx";
         try {
             fuzz::run_deck(f.string(), saved.string());
             EXPECT_TRUE(fs::is_regular_file(saved));
         } catch (const std::exception& e) {
             EXPECT_STRNE(e.what(), "");
-            EXPECT_TRUE(fs::is_empty(out.path));
+            EXPECT_TRUE(fs::is_empty(out.dir));
         }
     }
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::driver

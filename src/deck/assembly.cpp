@@ -1,12 +1,14 @@
 #include "deck/assembly.hpp"
 
+#include <algorithm>
+
+#include "core/stop.hpp"
 #include "deck/duplicate.hpp"
 #include "deck/overlays.hpp"
 #include "deck/title_legend.hpp"
-#include "driver/stop.hpp"
 #include "ooxml/presentation.hpp"
 
-namespace quinzenas {
+namespace quinzenas::deck {
 
 namespace {
 
@@ -16,39 +18,48 @@ constexpr std::size_t CLOSING_IDX = 2;   // the closing slide
 }  // namespace
 
 std::size_t assemble_deck(const std::string& template_path, const std::string& output_path,
-                          const std::vector<Period>& periods, const std::vector<Quadrant>& quads,
-                          const ColourTables& tables, Markup& markup,
+                          const std::vector<schedule::Period>& periods,
+                          const std::vector<inputs::Quadrant>& quads,
+                          const inputs::ColourTables& tables, Markup& markup,
                           const SlideProgress& progress) {
-    Presentation prs = open_presentation(template_path);
-    if (slide_id_entries(prs).size() < 3) {
-        throw Stop(
+    ooxml::Presentation prs = ooxml::open_presentation(template_path);
+    if (ooxml::slide_id_entries(prs).size() < 3) {
+        throw core::Stop(
             "ERRO: o modelo .pptx precisa ter pelo menos 3 slides (capa, slide de quinzena, "
             "encerramento).");
     }
-    update_legend_colors(slide_at(prs, TEMPLATE_IDX), tables);
+    update_legend_colors(ooxml::slide_at(prs, TEMPLATE_IDX), tables);
+    // Copies take slide 2's shape ids as they are; overlays come above all of them.
+    markup.shape_id_counter = std::max(markup.shape_id_counter,
+                                       ooxml::highest_shape_id(ooxml::slide_at(prs, TEMPLATE_IDX)));
 
     // One slide at a time is made, finished and handed over to be compressed, so that the deck
     // is never held whole. The fortnight slide itself, the source of every copy, is finished
-    // last; its overlays are written first, so that shape ids still follow the slides' order.
-    const std::size_t total = slide_id_entries(prs).size() - 1 + periods.size();
+    // last; its title and overlays are made first, so that failures and shape ids still follow
+    // the slides' order (a copy's title replaces the text of the one it was copied with).
+    const std::size_t total = ooxml::slide_id_entries(prs).size() - 1 + periods.size();
     std::size_t finished = total - periods.size();
     if (!periods.empty()) {
+        const core::Date last_end = periods.back().p_end;
+        const ooxml::Slide first = ooxml::slide_at(prs, TEMPLATE_IDX);
+        set_quinzena_title(first, periods[0]);
         const std::string first_overlays =
-            overlay_shapes(periods[0].p_end, quads, tables.marker_frac, markup);
+            quadrant_overlays(periods[0].p_end, last_end, quads, tables.marker_frac, markup);
         for (std::size_t i = 1; i < periods.size(); ++i) {
-            const Slide copy = duplicate_slide(prs, TEMPLATE_IDX);
+            const ooxml::Slide copy = duplicate_slide(prs, TEMPLATE_IDX);
             set_quinzena_title(copy, periods[i]);
-            add_quadrant_overlays(prs, copy, periods[i].p_end, quads, tables.marker_frac, markup);
+            add_quadrant_overlays(prs, copy, periods[i].p_end, last_end, quads, tables.marker_frac,
+                                  markup);
             if (progress) progress(++finished, total);
         }
-        const Slide first = slide_at(prs, TEMPLATE_IDX);
-        set_quinzena_title(first, periods[0]);
-        finish_slide(prs, first, [&](std::string& out) { out += first_overlays; });
+        ooxml::finish_slide(prs, first, [&](std::string& out) { out += first_overlays; });
         if (progress) progress(++finished, total);
     }
-    move_slide_to_end(prs, CLOSING_IDX);
-    save_presentation(prs, output_path);
-    return slide_id_entries(prs).size();
+    ooxml::move_slide_to_end(prs, CLOSING_IDX);
+    ooxml::regroup_sections(prs);
+    ooxml::update_slide_count(prs);
+    ooxml::save_presentation(prs, output_path);
+    return ooxml::slide_id_entries(prs).size();
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::deck

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "deck/markup.hpp"
-#include "inputs/colours.hpp"
+#include "inputs/settings.hpp"
 #include "inputs/workbook.hpp"
 #include "schedule/calendar.hpp"
 
-namespace quinzenas {
+namespace quinzenas::deck {
 
 // Told, each time a fortnight slide is finished, how many slides of the deck are finished (the
 // template's other slides counted from the start) and how many it will have.
@@ -19,8 +19,9 @@ using SlideProgress = std::function<void(std::size_t finished, std::size_t total
 // Each slide is compressed as soon as it is finished. Returns the number of slides of the saved
 // deck.
 std::size_t assemble_deck(const std::string& template_path, const std::string& output_path,
-                          const std::vector<Period>& periods, const std::vector<Quadrant>& quads,
-                          const ColourTables& tables, Markup& markup,
+                          const std::vector<schedule::Period>& periods,
+                          const std::vector<inputs::Quadrant>& quads,
+                          const inputs::ColourTables& tables, Markup& markup,
                           const SlideProgress& progress = {});
 
-}  // namespace quinzenas
+}  // namespace quinzenas::deck

@@ -3,10 +3,10 @@
 
 #include "ooxml/presentation.hpp"
 
-namespace quinzenas {
+namespace quinzenas::deck {
 
 // Appends a copy of the slide at `source_index` on the same layout: its shapes, with every
 // relationship reference redirected to the new slide's own relationships to the same parts.
-Slide duplicate_slide(Presentation& prs, std::size_t source_index);
+ooxml::Slide duplicate_slide(ooxml::Presentation& prs, std::size_t source_index);
 
-}  // namespace quinzenas
+}  // namespace quinzenas::deck

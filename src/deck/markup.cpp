@@ -3,7 +3,10 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace quinzenas {
+#include "ooxml/xml.hpp"
+#include "schedule/geometry.hpp"
+
+namespace quinzenas::deck {
 
 namespace {
 
@@ -17,11 +20,11 @@ std::string line_fragment(const std::string& border_hex) {
 
 }  // namespace
 
-std::string written(double emu) {
+std::string emu_text(double emu) {
     double t = std::trunc(emu);
-    // Outside this range the integer would not fit; the colours file's checks keep values far
-    // inside it, so this only guards against a fault elsewhere.
-    if (!(t > -9.2e18 && t < 9.2e18)) {
+    // The colours file's checks keep values far inside this range, so this only guards against
+    // a fault elsewhere.
+    if (!(t > -schedule::MAX_EMU && t < schedule::MAX_EMU)) {
         throw std::runtime_error("coordenada fora do intervalo: " + std::to_string(emu));
     }
     return std::to_string(static_cast<long long>(t));
@@ -33,7 +36,7 @@ std::string solid_fill_xml(const std::string& hexcol, long long alpha) {
            "\"/>\n  </a:srgbClr>\n</a:solidFill>";
 }
 
-Markup make_markup(const ColourTables& tables) {
+Markup make_markup(const inputs::ColourTables& tables) {
     Markup m;
     for (const auto& [key, hex] : tables.color_hex) {
         m.fill_xml[key] = solid_fill_xml(hex, tables.alpha_drawing_st.at(key));
@@ -44,19 +47,19 @@ Markup make_markup(const ColourTables& tables) {
 
 long long next_id(Markup& markup) { return ++markup.shape_id_counter; }
 
-void append_roundrect_xml(std::string& out, Markup& markup, const std::string& name, double x_emu,
-                          double y_emu, double w_emu, double h_emu, const std::string& fill_xml,
-                          long long adj, const std::string& line_xml) {
+void append_roundrect_xml(std::string& out, Markup& markup, const RoundRect& r,
+                          const std::string& fill_xml, const std::string& line_xml) {
     const std::string sid = std::to_string(next_id(markup));
     out.append("<p:sp ").append(P_DECL).append(" ").append(A_DECL);
-    out.append(">\n  <p:nvSpPr>\n    <p:cNvPr id=\"").append(sid);
-    out.append("\" name=\"").append(name).append(" ").append(sid).append("\"/>\n");
+    out.append(">\n  <p:nvSpPr>\n    <p:cNvPr id=\"").append(sid).append("\" name=\"");
+    ooxml::append_escaped(out, r.name);
+    out.append(" ").append(sid).append("\"/>\n");
     out.append("    <p:cNvSpPr/>\n    <p:nvPr/>\n  </p:nvSpPr>\n  <p:spPr>\n    <a:xfrm>\n");
-    out.append("      <a:off x=\"").append(written(x_emu)).append("\" y=\"").append(written(y_emu));
-    out.append("\"/>\n      <a:ext cx=\"").append(written(w_emu)).append("\" cy=\"");
-    out.append(written(h_emu)).append("\"/>\n    </a:xfrm>\n");
+    out.append("      <a:off x=\"").append(emu_text(r.x)).append("\" y=\"").append(emu_text(r.y));
+    out.append("\"/>\n      <a:ext cx=\"").append(emu_text(r.w)).append("\" cy=\"");
+    out.append(emu_text(r.h)).append("\"/>\n    </a:xfrm>\n");
     out.append("    <a:prstGeom prst=\"roundRect\">\n      <a:avLst>\n");
-    out.append("        <a:gd name=\"adj\" fmla=\"val ").append(std::to_string(adj));
+    out.append("        <a:gd name=\"adj\" fmla=\"val ").append(std::to_string(r.adj));
     out.append("\"/>\n      </a:avLst>\n    </a:prstGeom>\n");
     out.append(fill_xml).append("\n").append(line_xml).append("\n");
     out.append("  </p:spPr>\n  <p:txBody>\n    <a:bodyPr/>\n    <a:lstStyle/>\n    <a:p>\n");
@@ -67,8 +70,8 @@ std::string make_roundrect_xml(Markup& markup, const std::string& name, double x
                                double w_emu, double h_emu, const std::string& fill_xml,
                                long long adj, const std::string& line_xml) {
     std::string s;
-    append_roundrect_xml(s, markup, name, x_emu, y_emu, w_emu, h_emu, fill_xml, adj, line_xml);
+    append_roundrect_xml(s, markup, {name, x_emu, y_emu, w_emu, h_emu, adj}, fill_xml, line_xml);
     return s;
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::deck

@@ -1,11 +1,12 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
 
-#include "inputs/colour_key.hpp"
-#include "inputs/colours.hpp"
+#include "core/activity.hpp"
+#include "inputs/settings.hpp"
 
-namespace quinzenas {
+namespace quinzenas::deck {
 
 inline constexpr long long ROUND_ADJ_QUAD = 12000;
 inline constexpr long long ROUND_ADJ_MARK = 30000;
@@ -13,27 +14,33 @@ inline constexpr long long ROUND_ADJ_MARK = 30000;
 // The overlay markup of a run: fill and outline fragments per colour key, and the one shape id
 // counter shared by every slide.
 struct Markup {
-    std::map<ColourKey, std::string> fill_xml;  // FILL_XML
-    std::map<ColourKey, std::string> line_xml;  // LINE_XML
+    std::map<core::ColourKey, std::string> fill_xml;
+    std::map<core::ColourKey, std::string> line_xml;
     long long shape_id_counter = 9000;
+};
+
+// A rounded rectangle to draw, in EMU, with its corner rounding.
+struct RoundRect {
+    std::string_view name;
+    double x, y, w, h;
+    long long adj;
 };
 
 std::string solid_fill_xml(const std::string& hexcol, long long alpha);
 
-Markup make_markup(const ColourTables& tables);
+Markup make_markup(const inputs::ColourTables& tables);
 
 long long next_id(Markup& markup);
 
-// A rounded rectangle shape, appended to `out`; each of the four EMU values is written truncated
-// toward zero.
-void append_roundrect_xml(std::string& out, Markup& markup, const std::string& name, double x_emu,
-                          double y_emu, double w_emu, double h_emu, const std::string& fill_xml,
-                          long long adj, const std::string& line_xml);
+// The rectangle as a shape with the next id, appended to `out`; each of the four EMU values is
+// written truncated toward zero.
+void append_roundrect_xml(std::string& out, Markup& markup, const RoundRect& r,
+                          const std::string& fill_xml, const std::string& line_xml);
 std::string make_roundrect_xml(Markup& markup, const std::string& name, double x_emu, double y_emu,
                                double w_emu, double h_emu, const std::string& fill_xml,
                                long long adj, const std::string& line_xml);
 
 // The integer part of an EMU value, as written into markup.
-std::string written(double emu);
+std::string emu_text(double emu);
 
-}  // namespace quinzenas
+}  // namespace quinzenas::deck

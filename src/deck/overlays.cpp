@@ -1,15 +1,25 @@
 #include "deck/overlays.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "schedule/calendar.hpp"
 #include "schedule/geometry.hpp"
 
-namespace quinzenas {
+namespace quinzenas::deck {
 
 namespace {
+
+using core::Activity;
+using core::ColourKey;
+using core::Date;
+using core::Status;
+using inputs::Quadrant;
+using inputs::Span;
+using schedule::Image;
 
 // A grid corner on one picture.
 struct CornerPoint {
@@ -19,108 +29,138 @@ struct CornerPoint {
     auto operator<=>(const CornerPoint&) const = default;
 };
 
-// Corner points in the order they were first entered, each with its highest status.
+// A corner point with its highest status and the quadrant that entered it first.
+struct Corner {
+    CornerPoint point;
+    Status st;
+    const Quadrant* quad;
+};
+
+// Corner points in the order they were first entered.
 struct CornerMap {
-    std::vector<std::pair<CornerPoint, Status>> points;
+    std::vector<Corner> points;
     std::map<CornerPoint, std::size_t> index;
 
-    void enter(const CornerPoint& p, Status st) {
+    void enter(const CornerPoint& p, Status st, const Quadrant& q) {
         auto [it, added] = index.emplace(p, points.size());
         if (added) {
-            points.emplace_back(p, st);
-        } else if (STATUS_RANK(st) > STATUS_RANK(points[it->second].second)) {
-            points[it->second].second = st;
+            points.push_back({p, st, &q});
+        } else if (core::rank_of(st) > core::rank_of(points[it->second].st)) {
+            points[it->second].st = st;
         }
     }
 };
 
-Status status_of(const Quadrant& q, Activity a, Date p_end) {
-    const Span& s = span_of(q, a);
-    return status(s.start, s.end, p_end);
-}
-
-// One overlay to draw: where, in which colours, with which corner rounding.
-struct Overlay {
-    const char* name;
-    double x, y, w, h;
-    ColourKey key;
-    long long adj;
+// What one slide draws from: every quadrant, the slide's last day, and the last day of the last
+// fortnight slide, up to which a failure also names the other cells that fail the same way.
+struct Drawing {
+    const std::vector<Quadrant>& quads;
+    Date p_end;
+    Date last_end;
 };
 
-void plan_rectangles(std::vector<Overlay>& out, Date p_end, const std::vector<Quadrant>& quads) {
-    for (const Quadrant& q : quads) {
-        const Status st = status_of(q, Activity::geo, p_end);
-        if (st == Status::none) continue;
-        const PixelRect r = quad_pixel_rect(q.c1, q.c2, q.r1, q.r2);
-        const Emu e0 = to_emu(r.img, r.x0, r.y0);
-        const Emu e1 = to_emu(r.img, r.x1, r.y1);
-        out.push_back({"Estaqueamento",
-                       e0.x,
-                       e0.y,
-                       e1.x - e0.x,
-                       e1.y - e0.y,
-                       {Activity::geo, st},
-                       ROUND_ADJ_QUAD});
+Status status_of(const Quadrant& q, Activity a, const Drawing& d) {
+    return schedule::quadrant_status(q, a, d.p_end, d.quads, d.last_end);
+}
+
+// Fails, naming the quadrant and every other drawn quadrant off the grid, at the first of these
+// lookups on the quadrant's picture that would fail.
+void require_on_grid(const Quadrant& q, const Drawing& d,
+                     std::initializer_list<std::optional<std::string>> lookups) {
+    for (const std::optional<std::string>& missing : lookups) {
+        if (missing) schedule::fail_off_grid(*missing, q, d.quads, d.last_end);
     }
 }
 
-void plan_markers(std::vector<Overlay>& out, Activity act, const char* name, Date p_end,
-                  const std::vector<Quadrant>& quads, double marker_frac) {
-    CornerMap corners;
-    for (const Quadrant& q : quads) {
-        const Status st = status_of(q, act, p_end);
+// One overlay to draw: its rectangle and its colours.
+struct Overlay {
+    RoundRect shape;
+    ColourKey key;
+};
+
+void plan_rectangles(std::vector<Overlay>& out, const Drawing& d) {
+    for (const Quadrant& q : d.quads) {
+        const Status st = status_of(q, Activity::geo, d);
         if (st == Status::none) continue;
-        const Image img = which_image(q.c1, q.c2);
-        corners.enter({img, q.c1, q.r1}, st);
-        corners.enter({img, q.c1, q.r2}, st);
-        corners.enter({img, q.c2, q.r1}, st);
-        corners.enter({img, q.c2, q.r2}, st);
+        const Image img = schedule::which_image(q.c1, q.c2);
+        require_on_grid(q, d,
+                        {schedule::col_missing(img, q.c1), schedule::col_missing(img, q.c2),
+                         schedule::row_missing(img, q.r1), schedule::row_missing(img, q.r2)});
+        const schedule::PixelRect r = schedule::quad_pixel_rect(q.c1, q.c2, q.r1, q.r2);
+        const schedule::Emu e0 = schedule::to_emu(r.img, r.x0, r.y0);
+        const schedule::Emu e1 = schedule::to_emu(r.img, r.x1, r.y1);
+        out.push_back(
+            {{"Estaqueamento", e0.x, e0.y, e1.x - e0.x, e1.y - e0.y, ROUND_ADJ_QUAD},
+             {Activity::geo, st}});
     }
-    for (const auto& [p, st] : corners.points) {
-        const double px = col_px(p.img, p.col);
-        const double py = row_px(p.img, p.row);
-        const Emu e = to_emu(p.img, px, py);
-        const double step = col_step_px(p.img);
-        const double mw = (step * marker_frac) * scale_x(p.img);
-        const double mh = (step * marker_frac) * scale_y(p.img);
-        out.push_back({name, e.x - (mw / 2), e.y - (mh / 2), mw, mh, {act, st}, ROUND_ADJ_MARK});
+}
+
+void plan_markers(std::vector<Overlay>& out, Activity act, const char* name, const Drawing& d,
+                  double marker_frac) {
+    CornerMap corners;
+    for (const Quadrant& q : d.quads) {
+        const Status st = status_of(q, act, d);
+        if (st == Status::none) continue;
+        const Image img = schedule::which_image(q.c1, q.c2);
+        corners.enter({img, q.c1, q.r1}, st, q);
+        corners.enter({img, q.c1, q.r2}, st, q);
+        corners.enter({img, q.c2, q.r1}, st, q);
+        corners.enter({img, q.c2, q.r2}, st, q);
+    }
+    for (const auto& [p, st, quad] : corners.points) {
+        require_on_grid(*quad, d,
+                        {schedule::col_missing(p.img, p.col), schedule::row_missing(p.img, p.row)});
+        const double px = schedule::col_px(p.img, p.col);
+        const double py = schedule::row_px(p.img, p.row);
+        const schedule::Emu e = schedule::to_emu(p.img, px, py);
+        const double step = schedule::col_step_px(p.img);
+        const double mw = (step * marker_frac) * schedule::scale_x(p.img);
+        const double mh = (step * marker_frac) * schedule::scale_y(p.img);
+        out.push_back({{name, e.x - (mw / 2), e.y - (mh / 2), mw, mh, ROUND_ADJ_MARK}, {act, st}});
     }
 }
 
 // Room for one shape's markup beyond its fill and outline, so that a slide's bytes grow once.
 constexpr std::size_t SHAPE_MARKUP_BYTES = 900;
 
-}  // namespace
-
-void append_overlay_shapes(std::string& out, Date p_end, const std::vector<Quadrant>& quads,
-                           double marker_frac, Markup& markup) {
+void append_overlay_shapes(std::string& out, const Drawing& d, double marker_frac, Markup& markup) {
     std::vector<Overlay> overlays;
-    plan_rectangles(overlays, p_end, quads);
-    plan_markers(overlays, Activity::inf, "Infraestrutura", p_end, quads, marker_frac);
-    plan_markers(overlays, Activity::sup, "Superestrutura", p_end, quads, marker_frac);
+    plan_rectangles(overlays, d);
+    plan_markers(overlays, Activity::inf, "Infraestrutura", d, marker_frac);
+    plan_markers(overlays, Activity::sup, "Superestrutura", d, marker_frac);
     std::size_t fragments = 0;
     for (const auto& [key, fill] : markup.fill_xml) {
         fragments = std::max(fragments, fill.size() + markup.line_xml.at(key).size());
     }
     out.reserve(out.size() + overlays.size() * (SHAPE_MARKUP_BYTES + fragments));
     for (const Overlay& o : overlays) {
-        append_roundrect_xml(out, markup, o.name, o.x, o.y, o.w, o.h, markup.fill_xml.at(o.key),
-                             o.adj, markup.line_xml.at(o.key));
+        append_roundrect_xml(out, markup, o.shape, markup.fill_xml.at(o.key),
+                             markup.line_xml.at(o.key));
     }
 }
+
+}  // namespace
 
 std::string overlay_shapes(Date p_end, const std::vector<Quadrant>& quads, double marker_frac,
                            Markup& markup) {
     std::string shapes;
-    append_overlay_shapes(shapes, p_end, quads, marker_frac, markup);
+    append_overlay_shapes(shapes, {quads, p_end, p_end}, marker_frac, markup);
     return shapes;
 }
 
-void add_quadrant_overlays(Presentation& prs, const Slide& slide, Date p_end,
-                           const std::vector<Quadrant>& quads, double marker_frac, Markup& markup) {
-    finish_slide(prs, slide, [&](std::string& out) {
-        append_overlay_shapes(out, p_end, quads, marker_frac, markup);
+std::string quadrant_overlays(Date p_end, Date last_end, const std::vector<Quadrant>& quads,
+                              double marker_frac, Markup& markup) {
+    std::string shapes;
+    append_overlay_shapes(shapes, {quads, p_end, last_end}, marker_frac, markup);
+    return shapes;
+}
+
+void add_quadrant_overlays(ooxml::Presentation& prs, const ooxml::Slide& slide, Date p_end,
+                           Date last_end, const std::vector<Quadrant>& quads, double marker_frac,
+                           Markup& markup) {
+    ooxml::finish_slide(prs, slide, [&](std::string& out) {
+        append_overlay_shapes(out, {quads, p_end, last_end}, marker_frac, markup);
     });
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::deck

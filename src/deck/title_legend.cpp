@@ -6,9 +6,20 @@
 
 #include "deck/markup.hpp"
 
-namespace quinzenas {
+namespace quinzenas::deck {
 
 namespace {
+
+using core::Activity;
+using core::ColourKey;
+using core::Status;
+using ooxml::NS_A;
+using ooxml::NS_P;
+using ooxml::attr;
+using ooxml::children;
+using ooxml::first_child;
+using ooxml::shape_name;
+using ooxml::shapes;
 
 struct LegendEntry {
     long long y;
@@ -54,57 +65,78 @@ const ColourKey* legend_key(long long y) {
 
 void remove_fills(xmlNode* parent, const char* const* kinds, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        for (xmlNode* f : children(parent, NS_A, kinds[i])) remove_node(f);
+        for (xmlNode* f : children(parent, NS_A, kinds[i])) ooxml::remove_node(f);
     }
 }
 
-void recolour(xmlNode* shape, const ColourKey& key, const ColourTables& tables) {
+// Where a shape of the template's fortnight slide lies, for messages: " no grupo 'Legenda' da
+// parte ppt/slides/slide2.xml do modelo (o slide de quinzena)".
+std::string in_slide(const ooxml::Slide& slide, xmlNode* group = nullptr) {
+    return (group ? " no grupo '" + shape_name(group) + "'" : std::string()) + " da parte " +
+           slide.part + " do modelo (o slide de quinzena)";
+}
+
+// The first top-level group that holds a shape named "CaixaDeTexto 5", which the title is not.
+xmlNode* group_holding_title(const ooxml::Slide& slide) {
+    for (xmlNode* group : shapes(ooxml::shape_tree(slide))) {
+        if (!ooxml::is(group, NS_P, "grpSp")) continue;
+        for (xmlNode* child : shapes(group)) {
+            if (shape_name(child) == "CaixaDeTexto 5") return group;
+        }
+    }
+    return nullptr;
+}
+
+void recolour(xmlNode* shape, const ColourKey& key, const inputs::ColourTables& tables,
+              const std::string& where) {
     const std::string name = shape_name(shape);
     xmlNode* sp_pr = first_child(shape, NS_P, "spPr");
     xmlNode* ln = first_child(sp_pr, NS_A, "ln");
-    if (!ln) throw std::runtime_error("retangulo da legenda '" + name + "' sem contorno (a:ln)");
-    remove_fills(sp_pr, SHAPE_FILLS, std::size(SHAPE_FILLS));
-    insert_before(ln, parse_fragment_into(shape->doc,
-                                          solid_fill_xml(tables.color_hex.at(key), ALPHA_LEGEND)));
-    remove_fills(ln, LINE_FILLS, std::size(LINE_FILLS));
-    XmlNode line_fill = parse_fragment_into(
-        shape->doc, "<a:solidFill xmlns:a=\"" + std::string(NS_A) + "\"><a:srgbClr val=\"" +
-                        tables.border_hex.at(key) + "\"/></a:solidFill>");
-    if (ln->children) {
-        insert_before(ln->children, std::move(line_fill));
-    } else {
-        append_child(ln, std::move(line_fill));
+    if (!ln) {
+        throw std::runtime_error("retangulo da legenda '" + name + "' sem contorno (a:ln)" + where);
     }
+    remove_fills(sp_pr, SHAPE_FILLS, std::size(SHAPE_FILLS));
+    ooxml::insert_before(
+        ln, ooxml::parse_fragment_for(shape, solid_fill_xml(tables.color_hex.at(key), ALPHA_LEGEND)));
+    remove_fills(ln, LINE_FILLS, std::size(LINE_FILLS));
+    ooxml::prepend_child(
+        ln, ooxml::parse_fragment_for(shape, "<a:solidFill xmlns:a=\"" + std::string(NS_A) +
+                                                 "\"><a:srgbClr val=\"" +
+                                                 tables.border_hex.at(key) + "\"/></a:solidFill>"));
 }
 
 }  // namespace
 
-void set_quinzena_title(const Slide& slide, const Period& period) {
+void set_quinzena_title(const ooxml::Slide& slide, const schedule::Period& period) {
     xmlNode* box = nullptr;
-    for (xmlNode* s : shapes(shape_tree(slide))) {
+    for (xmlNode* s : shapes(ooxml::shape_tree(slide))) {
         if (shape_name(s) == "CaixaDeTexto 5") {
             box = s;
             break;
         }
     }
-    if (!box) throw std::runtime_error("titulo (CaixaDeTexto 5) nao encontrado no slide-modelo");
+    if (!box) {
+        std::string text = "titulo (CaixaDeTexto 5) nao encontrado no slide-modelo: nenhuma forma" +
+                           in_slide(slide) + " se chama \"CaixaDeTexto 5\" fora de grupos";
+        if (xmlNode* group = group_holding_title(slide)) {
+            text += " (ha uma dentro do grupo '" + shape_name(group) + "', que nao conta)";
+        }
+        throw std::runtime_error(text);
+    }
     xmlNode* paragraph = first_child(first_child(box, NS_P, "txBody"), NS_A, "p");
     std::vector<xmlNode*> runs = children(paragraph, NS_A, "r");
     if (runs.empty()) {
-        throw std::runtime_error("titulo (CaixaDeTexto 5) sem texto no primeiro paragrafo");
+        throw std::runtime_error(
+            "titulo (CaixaDeTexto 5) sem texto no primeiro paragrafo: a forma 'CaixaDeTexto 5'" +
+            in_slide(slide) + " precisa de um trecho de texto no primeiro paragrafo");
     }
-    xmlNode* run = runs.back();
-    xmlNode* t = first_child(run, NS_A, "t");
-    if (!t) t = xmlNewChild(run, run->ns, BAD_CAST "t", nullptr);
-    const std::string text = "Quinzena " + fmt_num(period.num) + " (" + fmt(period.p_start) +
-                             " a " + fmt(period.p_end) + ")";
-    xmlNodeSetContent(t, nullptr);
-    xmlNodeAddContent(t, BAD_CAST text.c_str());
+    ooxml::set_text(ooxml::ensure_child(runs.back(), NS_A, "t"),
+                    "Quinzena " + schedule::describe_period(period));
 }
 
-void update_legend_colors(const Slide& slide, const ColourTables& tables) {
-    for (xmlNode* group : shapes(shape_tree(slide))) {
-        if (!is(group, NS_P, "grpSp")) continue;
+void update_legend_colors(const ooxml::Slide& slide, const inputs::ColourTables& tables) {
+    for (xmlNode* group : shapes(ooxml::shape_tree(slide))) {
+        if (!ooxml::is(group, NS_P, "grpSp")) continue;
         for (xmlNode* child : shapes(group)) {
             if (shape_name(child).rfind("Rounded", 0) != 0) continue;
             std::optional<long long> y = vertical_position(child);
@@ -112,11 +144,12 @@ void update_legend_colors(const Slide& slide, const ColourTables& tables) {
             if (!key) continue;
             if (!first_child(child, NS_P, "spPr")) {
                 throw std::runtime_error("retangulo da legenda '" + shape_name(child) +
-                                         "' sem propriedades de forma (p:spPr)");
+                                         "' sem propriedades de forma (p:spPr)" +
+                                         in_slide(slide, group));
             }
-            recolour(child, *key, tables);
+            recolour(child, *key, tables, in_slide(slide, group));
         }
     }
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::deck

@@ -1,15 +1,16 @@
 #include "driver/discovery.hpp"
 
 #include <algorithm>
-#include <filesystem>
-#include <stdexcept>
 
+#include "core/paths.hpp"
+#include "core/stop.hpp"
 #include "driver/platform.hpp"
-#include "driver/stop.hpp"
 
-namespace quinzenas {
+namespace quinzenas::driver {
 
 namespace {
+
+using core::Stop;
 
 bool starts_with(const std::string& s, const std::string& prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
@@ -18,20 +19,6 @@ bool starts_with(const std::string& s, const std::string& prefix) {
 bool ends_with(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() &&
            s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::vector<std::string> entry_names(const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::directory_iterator it(path_from_utf8(folder), ec);
-    std::vector<std::string> names;
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        names.push_back(utf8_of(it->path().filename()));
-    }
-    if (ec) {
-        throw std::runtime_error("nao foi possivel listar a pasta " + folder + ": " +
-                                 ec.message());
-    }
-    return names;
 }
 
 }  // namespace
@@ -60,13 +47,13 @@ bool matches_pattern(const std::string& pattern, const std::string& name) {
 
 std::string find_one(const std::vector<std::string>& patterns, const std::string& folder,
                      const std::string& label, const std::optional<std::string>& exclude_suffix) {
-    const std::vector<std::string> names = entry_names(folder);
+    const std::vector<std::string> names = folder_entries(folder);
     std::vector<std::string> candidates;
     for (const std::string& pattern : patterns) {
         for (const std::string& name : names) {
             if (!matches_pattern(pattern, name) || starts_with(name, "~$")) continue;
             if (exclude_suffix && ends_with(name, *exclude_suffix)) continue;
-            candidates.push_back(join_path(folder, name));
+            candidates.push_back(core::join_path(folder, name));
         }
     }
     std::sort(candidates.begin(), candidates.end());
@@ -92,4 +79,4 @@ Inputs find_inputs(const std::string& folder) {
     return in;
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::driver

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace quinzenas {
+namespace quinzenas::driver {
 
 // Whole-name match where only "*" is special (any run, the empty one included).
 // A name beginning with "." never matches.
@@ -24,4 +24,4 @@ struct Inputs {
 // The three inputs, searched in this order: colours file, planning workbook, template deck.
 Inputs find_inputs(const std::string& folder);
 
-}  // namespace quinzenas
+}  // namespace quinzenas::driver

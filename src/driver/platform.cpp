@@ -1,7 +1,11 @@
 #include "driver/platform.hpp"
 
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
+#include <vector>
+
+#include "core/paths.hpp"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -14,7 +18,7 @@
 #include <unistd.h>
 #endif
 
-namespace quinzenas {
+namespace quinzenas::driver {
 
 #ifdef _WIN32
 
@@ -121,22 +125,52 @@ std::string base_dir() {
         }
         exe.resize(exe.size() * 2);  // cut short: try a larger buffer
     }
-    return utf8_of(std::filesystem::path(exe).parent_path());
+    // Started by a path in the "\\?\" form, the program still shows the folder's ordinary form.
+    return core::utf8_of(std::filesystem::path(core::ordinary_path_form(exe)).parent_path());
 }
 
-std::filesystem::path path_from_utf8(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
+namespace {
 
-std::string utf8_of(const std::filesystem::path& path) {
-    const std::u8string s = path.u8string();
-    return std::string(s.begin(), s.end());
-}
+// A search of FindFirstFileExW, closed with the object.
+struct FindHandle {
+    HANDLE h;
+    explicit FindHandle(HANDLE handle) : h(handle) {}
+    ~FindHandle() { FindClose(h); }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+};
 
-std::string join_path(const std::string& folder, const std::string& name) {
-    const bool ends_with_separator =
-        !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
-    return folder + (ends_with_separator ? "" : "\\") + name;
+}  // namespace
+
+// Listed with the system's own functions, in the long form of the path: the C runtime's listing
+// (under std::filesystem) stops at 260 characters.
+std::vector<std::string> folder_entries(const std::string& folder) {
+    std::wstring pattern = core::system_path(folder).wstring();
+    if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found;
+    const HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                      FindExSearchNameMatch, nullptr, 0);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD e = GetLastError();
+        if (e == ERROR_FILE_NOT_FOUND) return {};
+        throw std::runtime_error("nao foi possivel listar a pasta " + folder + ": " +
+                                 core::windows_error(e));
+    }
+    const FindHandle search(h);
+    std::vector<std::string> names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") {
+            names.push_back(core::utf8_of(std::filesystem::path(name)));
+        }
+    } while (FindNextFileW(h, &found));
+    const DWORD e = GetLastError();
+    if (e != ERROR_NO_MORE_FILES) {
+        throw std::runtime_error("nao foi possivel listar a pasta " + folder + ": " +
+                                 core::windows_error(e));
+    }
+    return names;
 }
 
 #else
@@ -155,14 +189,17 @@ std::string base_dir() {
     return exe.parent_path().string();
 }
 
-std::filesystem::path path_from_utf8(const std::string& text) {
-    return std::filesystem::path(text);
-}
-
-std::string utf8_of(const std::filesystem::path& path) { return path.string(); }
-
-std::string join_path(const std::string& folder, const std::string& name) {
-    return folder + "/" + name;
+std::vector<std::string> folder_entries(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(core::path_from_utf8(folder), ec);
+    std::vector<std::string> names;
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        names.push_back(core::utf8_of(it->path().filename()));
+    }
+    if (ec) {
+        throw std::runtime_error("nao foi possivel listar a pasta " + folder + ": " + ec.message());
+    }
+    return names;
 }
 
 #endif
@@ -173,4 +210,4 @@ void pause_on_exit() {
     std::getline(std::cin, line);
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::driver

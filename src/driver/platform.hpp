@@ -1,8 +1,8 @@
 #pragma once
-#include <filesystem>
 #include <string>
+#include <vector>
 
-namespace quinzenas {
+namespace quinzenas::driver {
 
 // Readies the process before anything is printed. On Windows: no error dialog box ends the
 // program, and the console shows the UTF-8 text of the program (file names with accents
@@ -12,18 +12,15 @@ void prepare_process();
 // The folder that holds the running executable, as an absolute path in UTF-8.
 std::string base_dir();
 
+// The names of the entries of `folder` ("." and ".." left out), in the order the system gives;
+// on Windows also when the folder's path is longer than 260 characters. Throws a runtime_error
+// naming the folder when it cannot be listed.
+std::vector<std::string> folder_entries(const std::string& folder);
+
 // Standard output is a console (a terminal on Linux), where text can be rewritten in place.
 bool stdout_is_console();
 
 // Prints the closing prompt and waits for one line of input (end of input ends the wait).
 void pause_on_exit();
 
-// Paths are carried as UTF-8 text; these convert them to and from this system's paths (on Linux
-// the bytes as they are, on Windows UTF-16).
-std::filesystem::path path_from_utf8(const std::string& text);
-std::string utf8_of(const std::filesystem::path& path);
-
-// `name` in `folder`, joined with this system's separator ("/" on Linux, "\" on Windows).
-std::string join_path(const std::string& folder, const std::string& name);
-
-}  // namespace quinzenas
+}  // namespace quinzenas::driver

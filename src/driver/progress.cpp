@@ -1,6 +1,6 @@
 #include "driver/progress.hpp"
 
-namespace quinzenas {
+namespace quinzenas::driver {
 
 void show_progress(ProgressLine& line, std::size_t finished, std::size_t total,
                    Clock::time_point now) {
@@ -23,4 +23,4 @@ void clear_progress(ProgressLine& line) {
     line.shown_chars = 0;
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::driver

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-namespace quinzenas {
+namespace quinzenas::driver {
 
 using Clock = std::chrono::steady_clock;
 
@@ -37,4 +37,4 @@ struct ProgressLineGuard {
     ~ProgressLineGuard() { clear_progress(line); }
 };
 
-}  // namespace quinzenas
+}  // namespace quinzenas::driver

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "core/paths.hpp"
 #include "deck/assembly.hpp"
 #include "deck/markup.hpp"
 #include "driver/discovery.hpp"
@@ -11,20 +12,23 @@
 #include "inputs/colours.hpp"
 #include "inputs/workbook.hpp"
 #include "schedule/calendar.hpp"
+#include "schedule/geometry.hpp"
 
-namespace quinzenas {
+namespace quinzenas::driver {
 
 namespace {
 
-std::string file_name(const std::string& path) { return utf8_of(path_from_utf8(path).filename()); }
+using core::path_from_utf8;
+using core::utf8_of;
+
+std::string file_name(const std::string& path) {
+    return utf8_of(path_from_utf8(path).filename());
+}
 
 // The template's name less its last extension, with "_ATUALIZADO.pptx", in the working folder.
 std::string output_path(const std::string& folder, const std::string& template_path) {
-    return join_path(folder, utf8_of(path_from_utf8(template_path).stem()) + "_ATUALIZADO.pptx");
-}
-
-std::string describe(const Period& p) {
-    return fmt_num(p.num) + " (" + fmt(p.p_start) + " a " + fmt(p.p_end) + ")";
+    return core::join_path(folder,
+                           utf8_of(path_from_utf8(template_path).stem()) + "_ATUALIZADO.pptx");
 }
 
 }  // namespace
@@ -46,35 +50,36 @@ void run() {
               << std::flush;
 
     // 3. The colours file, parsed once; its sections are read at the stages that need them.
-    const nlohmann::json colours = load_colours(in.colours);
+    const nlohmann::json colours = inputs::load_colours(in.colours);
     const std::string out_path = output_path(folder, in.template_deck);
 
     // 4. The planning workbook.
-    const std::vector<Quadrant> quads = parse_quads(in.workbook);
-    check_quads(quads);
+    const std::vector<inputs::Quadrant> quads = inputs::parse_quads(in.workbook);
+    inputs::check_quads(quads);
 
     // 5. Fortnight settings and the fortnights.
-    const FortnightSettings settings = read_fortnight_settings(colours);
-    const std::vector<Period> periods = build_periods(quads, settings);
+    const inputs::FortnightSettings settings = inputs::read_fortnight_settings(colours);
+    const std::vector<schedule::Period> periods = schedule::build_periods(quads, settings);
 
     // 6. Colour tables and overlay markup.
-    const ColourTables tables = read_colour_tables(colours);
-    Markup markup = make_markup(tables);
+    const inputs::ColourTables tables = inputs::read_colour_tables(colours);
+    schedule::require_marker_fits(tables.marker_frac);
+    deck::Markup markup = deck::make_markup(tables);
 
     // 7. The output deck.
     const std::size_t slides =
-        assemble_deck(in.template_deck, out_path, periods, quads, tables, markup,
-                      [&](std::size_t finished, std::size_t total) {
-                          show_progress(progress, finished, total, Clock::now());
-                      });
+        deck::assemble_deck(in.template_deck, out_path, periods, quads, tables, markup,
+                            [&](std::size_t finished, std::size_t total) {
+                                show_progress(progress, finished, total, Clock::now());
+                            });
     clear_progress(progress);
 
     // 8. Summary.
     std::cout << "\nOK! Gerado: " << out_path << "\n"
               << "Total de slides: " << slides << "  |  Quinzenas: " << periods.size() << "\n"
-              << "Primeira quinzena: " << describe(periods.front()) << "\n"
-              << "Ultima quinzena:   " << describe(periods.back()) << "\n"
+              << "Primeira quinzena: " << schedule::describe_period(periods.front()) << "\n"
+              << "Ultima quinzena:   " << schedule::describe_period(periods.back()) << "\n"
               << std::flush;
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::driver

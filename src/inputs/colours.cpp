@@ -1,5 +1,6 @@
 #include "inputs/colours.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -8,14 +9,19 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "driver/platform.hpp"
-#include "driver/stop.hpp"
-#include "schedule/geometry.hpp"
+#include "core/number_text.hpp"
+#include "core/paths.hpp"
+#include "core/stop.hpp"
 
-namespace quinzenas {
+namespace quinzenas::inputs {
 
 namespace {
 
+using core::ColourKey;
+using core::Date;
+using core::number_text;
+using core::Status;
+using core::Stop;
 using nlohmann::json;
 
 // Deepest nesting of arrays and objects a colours file may have.
@@ -24,6 +30,7 @@ constexpr int MAX_JSON_DEPTH = 512;
 // Parses without building anything, to keep the parser's report of why a text is not JSON.
 struct ParseErrorReport : nlohmann::json_sax<json> {
     std::string error;
+    std::size_t position = 0;  // characters read when the parser stopped
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
     bool number_integer(number_integer_t) override { return true; }
@@ -36,11 +43,34 @@ struct ParseErrorReport : nlohmann::json_sax<json> {
     bool end_object() override { return true; }
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const json::exception& ex) override {
+    bool parse_error(std::size_t at, const std::string&, const json::exception& ex) override {
         error = ex.what();
+        position = at;
         return false;
     }
 };
+
+// The line and column, counted from 1, of the character the parser stopped at, after the
+// `position` characters it read, as the parser itself counts them.
+std::pair<std::size_t, std::size_t> line_and_column(const std::string& text, std::size_t position) {
+    const std::string_view read = std::string_view(text).substr(0, position);
+    const std::size_t last_break = read.rfind('\n');
+    const std::size_t line =
+        1 + static_cast<std::size_t>(std::count(read.begin(), read.end(), '\n'));
+    return {line, last_break == std::string_view::npos ? position : position - last_break - 1};
+}
+
+// Longest text of a value a message shows; a longer one is cut.
+constexpr std::size_t MAX_SHOWN_VALUE = 80;
+
+// A value as the file has it (JSON text), cut short at a whole character when long.
+std::string shown(const json& v) {
+    std::string text = v.dump();
+    if (text.size() <= MAX_SHOWN_VALUE) return text;
+    std::size_t cut = MAX_SHOWN_VALUE;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
+}
 
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -136,81 +166,9 @@ std::optional<double> parse_decimal(std::string_view s) {
     return value;
 }
 
-std::optional<int> parse_fixed(std::string_view s) {
-    int v = 0;
-    for (char c : s) {
-        if (!is_digit(c)) return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return v;
-}
-
-// ISO week date: the Monday of week 1 is the Monday of the week that holds 4 January.
-std::optional<Date> week_date(int y, int w, int d) {
-    using namespace std::chrono;
-    const sys_days jan1{year{y} / January / 1};
-    const weekday first = weekday{jan1};
-    const bool leap = year{y}.is_leap();
-    const int weeks = (first == Thursday || (leap && first == Wednesday)) ? 53 : 52;
-    if (w < 1 || w > weeks || d < 1 || d > 7) return std::nullopt;
-    const sys_days jan4 = jan1 + days{3};
-    const sys_days monday = jan4 - days{weekday{jan4}.iso_encoding() - 1};
-    const Date result{monday + days{(w - 1) * 7 + (d - 1)}};
-    // The last days of the last week of 9999 fall in a year the calendar does not have.
-    if (result.year() < year{1} || result.year() > year{9999}) return std::nullopt;
-    return result;
-}
-
-std::optional<Date> parse_iso_date(std::string_view s) {
-    if (s.size() < 7) return std::nullopt;
-    const std::optional<int> y = parse_fixed(s.substr(0, 4));
-    if (!y || *y < 1) return std::nullopt;
-    std::string_view rest = s.substr(4);
-    const bool dashed = rest.front() == '-';
-    if (dashed) rest.remove_prefix(1);
-    if (!rest.empty() && rest.front() == 'W') {
-        // Www, Www-D / WwwD
-        rest.remove_prefix(1);
-        if (rest.size() < 2) return std::nullopt;
-        const std::optional<int> w = parse_fixed(rest.substr(0, 2));
-        rest.remove_prefix(2);
-        std::optional<int> d = 1;
-        if (!rest.empty()) {
-            if (dashed) {
-                if (rest.front() != '-') return std::nullopt;
-                rest.remove_prefix(1);
-            }
-            if (rest.size() != 1) return std::nullopt;
-            d = parse_fixed(rest);
-        }
-        if (!w || !d) return std::nullopt;
-        return week_date(*y, *w, *d);
-    }
-    // MM-DD / MMDD
-    if (rest.size() != (dashed ? 5u : 4u) || (dashed && rest[2] != '-')) return std::nullopt;
-    const std::optional<int> m = parse_fixed(rest.substr(0, 2));
-    const std::optional<int> d = parse_fixed(rest.substr(dashed ? 3 : 2, 2));
-    if (!m || !d) return std::nullopt;
-    const Date date{std::chrono::year{*y}, std::chrono::month{static_cast<unsigned>(*m)},
-                    std::chrono::day{static_cast<unsigned>(*d)}};
-    if (!date.ok()) return std::nullopt;
-    return date;
-}
-
-[[noreturn]] void fail(const std::string& where, const char* expected, const json& v) {
-    throw std::runtime_error("o campo " + where + " no JSON de cores deve ser " + expected +
-                             ", mas vale " + v.dump());
-}
-
-// The shortest text that reads back as `v`.
-std::string number_text(double v) {
-    char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, result.ptr);
-}
-
-std::string where_in(const std::string& key, const std::string& path) {
-    return "'" + key + "' em \"" + path + "\"";
+[[noreturn]] void fail(const JsonKey& key, const char* expected, const json& v) {
+    throw std::runtime_error("a chave " + path_of(key) + " do arquivo de cores deve ser " +
+                             expected + ", mas vale " + shown(v));
 }
 
 const json* find(const json& obj, const char* key) {
@@ -218,32 +176,23 @@ const json* find(const json& obj, const char* key) {
     return it == obj.end() ? nullptr : &*it;
 }
 
-void require_object(const json& v, const std::string& what) {
-    if (!v.is_object()) {
-        throw std::runtime_error(what + " do JSON de cores deve ser um objeto, mas vale " +
-                                 v.dump());
+// The whole file, or the value of the key at `path`, must be an object ({ ... }).
+void require_object(const json& v, const std::string& path) {
+    if (v.is_object()) return;
+    if (path.empty()) {
+        throw std::runtime_error(
+            "o arquivo de cores deve ter um objeto ({ ... }) no nivel mais alto, mas tem " +
+            shown(v));
     }
-}
-
-// A marker writes four values: its width (step × frac) × sx, its height (step × frac) × sy, and
-// its left and top edges, the corner point less half of each size. Corner points lie between 0
-// and 1.3e7 EMU, so an edge lies between -size/2 and 1.3e7: once both sizes are below 9.2e18,
-// every written value is. 9.2e18 is below 2^63, so the truncated values fit a long long, and it
-// is the markup writer's own limit. The sizes are computed in the overlays' order of operations,
-// so the comparison holds for the very doubles that are written.
-bool marker_fits(double frac) {
-    for (const Image img : {Image::im1, Image::im2}) {
-        const double w = (col_step_px(img) * frac) * scale_x(img);
-        const double h = (col_step_px(img) * frac) * scale_y(img);
-        if (!(w < 9.2e18 && h < 9.2e18)) return false;
-    }
-    return true;
+    throw std::runtime_error("a chave " + path +
+                             " do arquivo de cores deve ser um objeto ({ ... }), mas vale " +
+                             shown(v));
 }
 
 }  // namespace
 
 nlohmann::json load_colours(const std::string& path) {
-    std::ifstream in(path_from_utf8(path), std::ios::binary);
+    std::ifstream in(core::system_path(path), std::ios::binary);
     if (!in) throw std::runtime_error("nao foi possivel abrir o arquivo de cores: " + path);
     std::string text;
     char buf[65536];
@@ -269,19 +218,33 @@ nlohmann::json load_colours(const std::string& path) {
     if (doc.is_discarded()) {
         ParseErrorReport report;
         json::sax_parse(text, &report);
-        throw std::runtime_error("o arquivo de cores nao e um JSON valido: " + path + ": " +
-                                 report.error);
+        const auto [line, column] = line_and_column(text, report.position);
+        throw std::runtime_error(
+            "o arquivo de cores nao e um JSON valido: " + path +
+            ": o texto deixa de seguir as regras do JSON na linha " + std::to_string(line) +
+            ", coluna " + std::to_string(column) +
+            " (confira virgulas, aspas, chaves e colchetes ate esse ponto); o leitor de JSON "
+            "diz: " +
+            report.error);
     }
     return doc;
 }
 
-long long whole_number_of(const json& v, const std::string& where) {
+std::string quoted(const JsonKey& key) {
+    return "'" + key.field + "'" + (key.object.empty() ? "" : " em \"" + key.object + "\"");
+}
+
+std::string path_of(const JsonKey& key) {
+    return key.object.empty() ? key.field : key.object + "." + key.field;
+}
+
+long long whole_number_of(const json& v, const JsonKey& key) {
     const char* expected = "um numero inteiro";
     if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
     if (v.is_number_unsigned()) {
         const auto u = v.get<unsigned long long>();
         if (u > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
-            fail(where, expected, v);
+            fail(key, expected, v);
         }
         return static_cast<long long>(u);
     }
@@ -289,7 +252,7 @@ long long whole_number_of(const json& v, const std::string& where) {
     if (v.is_number_float()) {
         const double t = std::trunc(v.get<double>());
         // -2^63 <= t < 2^63, both bounds exact doubles.
-        if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0)) fail(where, expected, v);
+        if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0)) fail(key, expected, v);
         return static_cast<long long>(t);
     }
     if (v.is_string()) {
@@ -297,10 +260,10 @@ long long whole_number_of(const json& v, const std::string& where) {
             return *n;
         }
     }
-    fail(where, expected, v);
+    fail(key, expected, v);
 }
 
-double number_of(const json& v, const std::string& where) {
+double number_of(const json& v, const JsonKey& key) {
     if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
     if (v.is_number()) return v.get<double>();
     if (v.is_string()) {
@@ -308,20 +271,20 @@ double number_of(const json& v, const std::string& where) {
             return *x;
         }
     }
-    fail(where, "um numero", v);
+    fail(key, "um numero", v);
 }
 
-Date date_of(const json& v, const std::string& where) {
+Date date_of(const json& v, const JsonKey& key) {
     if (v.is_string()) {
-        if (const std::optional<Date> d = parse_iso_date(v.get_ref<const std::string&>())) {
+        if (const std::optional<Date> d = core::parse_iso_date(v.get_ref<const std::string&>())) {
             return *d;
         }
     }
-    fail(where, "uma data ISO 8601 (como 2026-12-14)", v);
+    fail(key, "uma data ISO 8601 (como 2026-12-14)", v);
 }
 
-std::string colour_of(const json& v, const std::string& where) {
-    if (!v.is_string()) fail(where, "um texto com uma cor", v);
+std::string colour_of(const json& v, const JsonKey& key) {
+    if (!v.is_string()) fail(key, "um texto com uma cor (como \"#FF8800\")", v);
     std::string hex = v.get<std::string>();
     hex.erase(0, hex.find_first_not_of('#'));
     for (char& c : hex) {
@@ -330,16 +293,16 @@ std::string colour_of(const json& v, const std::string& where) {
     const bool six_hex =
         hex.size() == 6 && hex.find_first_not_of("0123456789ABCDEF") == std::string::npos;
     if (!six_hex) {
-        throw Stop("ERRO: cor invalida '" + hex + "' no campo " + where +
+        throw Stop("ERRO: cor invalida '" + hex + "' no campo " + quoted(key) +
                    " no JSON de cores (use 6 digitos hexadecimais, como FF8800).");
     }
     return hex;
 }
 
-long long alpha_of(const json& v, const std::string& where) {
-    const double percent = number_of(v, where);
+long long alpha_of(const json& v, const JsonKey& key) {
+    const double percent = number_of(v, key);
     if (!(percent >= 0 && percent <= 100)) {
-        throw Stop("ERRO: o campo " + where +
+        throw Stop("ERRO: o campo " + quoted(key) +
                    " no JSON de cores deve estar entre 0 e 100 (valor: " + number_text(percent) +
                    ").");
     }
@@ -348,76 +311,70 @@ long long alpha_of(const json& v, const std::string& where) {
 }
 
 FortnightSettings read_fortnight_settings(const json& doc) {
-    require_object(doc, "o nivel mais alto");
+    require_object(doc, "");
     FortnightSettings s;
     const json* q = find(doc, "quinzena");
     if (!q) return s;
-    require_object(*q, "a secao \"quinzena\"");
+    require_object(*q, "quinzena");
 
     if (const json* v = find(*q, "duracao_dias")) {
-        const std::string where = where_in("duracao_dias", "quinzena");
-        s.period_days = whole_number_of(*v, where);
+        const JsonKey key{"quinzena", "duracao_dias"};
+        s.period_days = whole_number_of(*v, key);
         if (s.period_days < 1) {
-            throw Stop("ERRO: o campo " + where +
+            throw Stop("ERRO: o campo " + quoted(key) +
                        " no JSON de cores deve ser pelo menos 1 (valor: " +
                        std::to_string(s.period_days) + ").");
         }
     }
     if (const json* v = find(*q, "data_inicio")) {
-        s.start = date_of(*v, where_in("data_inicio", "quinzena"));
+        s.start = date_of(*v, {"quinzena", "data_inicio"});
     }
     if (const json* v = find(*q, "numero_inicial")) {
-        s.first_num = whole_number_of(*v, where_in("numero_inicial", "quinzena"));
+        s.first_num = whole_number_of(*v, {"quinzena", "numero_inicial"});
     }
     return s;
 }
 
 ColourTables read_colour_tables(const json& doc) {
-    require_object(doc, "o nivel mais alto");
+    require_object(doc, "");
     ColourTables t;
     for (const ActivitySection& a : JSON_KEY) {
         const std::string section = a.section;
         const json* sec = find(doc, a.section);
         if (!sec) throw Stop("ERRO: o JSON de cores nao tem a secao \"" + section + "\".");
-        require_object(*sec, "a secao \"" + section + "\"");
+        require_object(*sec, section);
 
         for (const Status st : STATUS_ENTRIES) {
-            const std::string path = section + "." + status_name(st);
+            const std::string path = section + "." + core::status_name(st);
             const auto missing = [&](const char* field) {
                 return Stop("ERRO: falta o campo '" + std::string(field) + "' em \"" + path +
                             "\" no JSON de cores.");
             };
-            const json* entry = find(*sec, status_name(st));
-            if (!entry) throw missing(status_name(st));
-            require_object(*entry, "a entrada \"" + path + "\"");
+            const json* entry = find(*sec, core::status_name(st));
+            if (!entry) throw missing(core::status_name(st));
+            require_object(*entry, path);
 
             const ColourKey key{a.act, st};
             const json* fill = find(*entry, "preenchimento");
             if (!fill) throw missing("preenchimento");
-            t.color_hex[key] = colour_of(*fill, where_in("preenchimento", path));
+            t.color_hex[key] = colour_of(*fill, {path, "preenchimento"});
 
             const json* border = find(*entry, "borda");
             if (!border) throw missing("borda");
-            t.border_hex[key] = colour_of(*border, where_in("borda", path));
+            t.border_hex[key] = colour_of(*border, {path, "borda"});
 
             const json* alpha = find(*entry, "alpha_preenchimento");
             t.alpha_drawing_st[key] =
-                alpha ? alpha_of(*alpha, where_in("alpha_preenchimento", path)) : 100000;
+                alpha ? alpha_of(*alpha, {path, "alpha_preenchimento"}) : 100000;
         }
     }
 
     if (const json* v = find(doc, "marcador_fracao")) {
-        const std::string where = "'marcador_fracao'";
-        const double frac = number_of(*v, where);
+        const JsonKey key{"", "marcador_fracao"};
+        const double frac = number_of(*v, key);
         if (!(std::isfinite(frac) && frac >= 0)) {
-            throw Stop("ERRO: o campo " + where +
+            throw Stop("ERRO: o campo " + quoted(key) +
                        " no JSON de cores deve ser um numero nao negativo (valor: " +
-                       number_text(frac) + ").");
-        }
-        if (!marker_fits(frac)) {
-            throw Stop("ERRO: o campo " + where +
-                       " no JSON de cores e grande demais: os marcadores nao caberiam no slide "
-                       "(valor: " +
                        number_text(frac) + ").");
         }
         t.marker_frac = frac;
@@ -425,4 +382,4 @@ ColourTables read_colour_tables(const json& doc) {
     return t;
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::inputs

@@ -1,45 +1,34 @@
 #pragma once
 #include <array>
-#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "inputs/colour_key.hpp"
-#include "ooxml/cell.hpp"
+#include "core/activity.hpp"
+#include "core/date.hpp"
+#include "inputs/settings.hpp"
 
-namespace quinzenas {
-
-struct FortnightSettings {
-    long long period_days = 14;                                           // PERIOD_DAYS
-    Date start{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{14}};  // START
-    long long first_num = 2;                                              // FIRST_NUM
-};
-
-struct ColourTables {
-    std::map<ColourKey, std::string> color_hex;        // COLOR_HEX
-    std::map<ColourKey, std::string> border_hex;       // BORDER_HEX
-    std::map<ColourKey, long long> alpha_drawing_st;   // ALPHA_DRAWING_ST
-    double marker_frac = 0.42;                         // MARKER_FRAC
-};
+namespace quinzenas::inputs {
 
 struct ActivitySection {
-    Activity act;
+    core::Activity act;
     const char* section;
 };
 
 // Activity key to section of the colours file, in the order the sections are read.
 inline constexpr std::array<ActivitySection, 3> JSON_KEY = {{
-    {Activity::geo, "geotecnia"},
-    {Activity::sup, "superestrutura"},
-    {Activity::inf, "infraestrutura"},
+    {core::Activity::geo, "geotecnia"},
+    {core::Activity::sup, "superestrutura"},
+    {core::Activity::inf, "infraestrutura"},
 }};
 
 // The entries of a section, in the order they are read.
-inline constexpr std::array<Status, 2> STATUS_ENTRIES = {Status::andamento, Status::concluido};
+inline constexpr std::array<core::Status, 2> STATUS_ENTRIES = {core::Status::andamento,
+                                                              core::Status::concluido};
 
 // Reads the colours file whole and parses it as one JSON document (a leading byte-order mark is
-// refused). Throws std::runtime_error naming the file.
+// refused). Throws std::runtime_error naming the file and, for a text that is no JSON, the line
+// and column where the reading stopped.
 nlohmann::json load_colours(const std::string& path);
 
 // The "quinzena" section. A "duracao_dias" below 1 is a Stop; other faults std::runtime_error.
@@ -47,31 +36,43 @@ FortnightSettings read_fortnight_settings(const nlohmann::json& doc);
 
 // The three activity sections, then "marcador_fracao". Missing sections and fields, colours that
 // are not six hexadecimal digits, alphas outside 0 to 100 and unusable marker fractions are
-// Stops; values of the wrong kind std::runtime_error.
+// Stops; values of the wrong kind std::runtime_error. Whether markers of the fraction fit on a
+// slide is the plan geometry's to judge (schedule::require_marker_fits).
 ColourTables read_colour_tables(const nlohmann::json& doc);
 
-// The conversions of the file's values. `where` names the key for messages, as in
-// 'borda' em "geotecnia.andamento". A value that does not convert throws std::runtime_error.
+// A key of the colours file: the object that holds it ("geotecnia.andamento"; empty for the top
+// level) and its own name ("borda").
+struct JsonKey {
+    std::string object;
+    std::string field;
+};
+
+// The key as the stops name it, 'borda' em "geotecnia.andamento" ('marcador_fracao' at the top
+// level), and its whole path, geotecnia.andamento.borda, as the other failures name it.
+std::string quoted(const JsonKey& key);
+std::string path_of(const JsonKey& key);
+
+// The conversions of the file's values; `key` is the key the value was read from. A value that
+// does not convert throws std::runtime_error naming the key's path and the value.
 
 // A JSON number truncated toward zero; a string holding an optionally signed decimal integer with
 // white space around it; true and false as 1 and 0.
-long long whole_number_of(const nlohmann::json& v, const std::string& where);
+long long whole_number_of(const nlohmann::json& v, const JsonKey& key);
 
 // A JSON number; a string holding a decimal number (sign, fraction and exponent optional) with
 // white space around it, rounded to the nearest double (so "1e400" is infinite); true and false
 // as 1 and 0.
-double number_of(const nlohmann::json& v, const std::string& where);
+double number_of(const nlohmann::json& v, const JsonKey& key);
 
-// A string holding an ISO 8601 date: YYYY-MM-DD, YYYYMMDD, YYYY-Www-D, YYYYWwwD, or YYYY-Www and
-// YYYYWww for the Monday of that week; years 1 to 9999.
-Date date_of(const nlohmann::json& v, const std::string& where);
+// A string holding an ISO 8601 date (core::parse_iso_date).
+core::Date date_of(const nlohmann::json& v, const JsonKey& key);
 
 // A string without its leading "#"s, in upper case; a Stop unless that leaves six hexadecimal
 // digits.
-std::string colour_of(const nlohmann::json& v, const std::string& where);
+std::string colour_of(const nlohmann::json& v, const JsonKey& key);
 
 // A percentage of opacity, 0 to 100 (else a Stop), in thousandths of a percent, rounded half to
 // even.
-long long alpha_of(const nlohmann::json& v, const std::string& where);
+long long alpha_of(const nlohmann::json& v, const JsonKey& key);
 
-}  // namespace quinzenas
+}  // namespace quinzenas::inputs

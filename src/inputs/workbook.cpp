@@ -4,12 +4,14 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "driver/stop.hpp"
+#include "core/stop.hpp"
 #include "ooxml/spreadsheet.hpp"
 
-namespace quinzenas {
+namespace quinzenas::inputs {
 
 namespace {
+
+using core::Activity;
 
 constexpr const char* SHEET_NAME = "Planejamento";
 constexpr std::size_t FIRST_ROW = 4;
@@ -86,8 +88,7 @@ long long column_number(const std::string& digits, std::string_view code, std::s
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
     if (ec != std::errc() || end != digits.data() + digits.size()) {
         throw std::runtime_error("numero de coluna grande demais no quadrante \"" +
-                                 std::string(code) + "\" (linha " + std::to_string(row) +
-                                 " da aba \"" + SHEET_NAME + "\")");
+                                 std::string(code) + "\" da celula " + cell_ref(row, COL_CODE));
     }
     return n;
 }
@@ -110,20 +111,39 @@ const Span& span_of(const Quadrant& q, Activity a) {
     throw std::runtime_error("atividade desconhecida");
 }
 
+std::string cell_ref(std::size_t row, std::size_t column) {
+    std::string letters;
+    for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26) {
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    }
+    return std::string(SHEET_NAME) + "!" + letters + std::to_string(row);
+}
+
+std::string code_cell(const Quadrant& q) { return cell_ref(q.row, COL_CODE); }
+
+std::string date_cell(const Quadrant& q, Activity a, bool end) {
+    const std::size_t first = a == Activity::geo ? COL_GEO : a == Activity::inf ? COL_INF : COL_SUP;
+    return cell_ref(q.row, first + (end ? 1 : 0));
+}
+
+std::string code_of(const Quadrant& q) {
+    return std::to_string(q.c1) + "-" + std::to_string(q.c2) + "/" + q.r1 + "-" + q.r2;
+}
+
 const std::regex& pat() {
     static const std::regex PAT("^(\\d+)-(\\d+)/([A-Z0-9]+)-([A-Z0-9]+)$", std::regex::ECMAScript);
     return PAT;
 }
 
 CellValue to_date(const CellValue& v) {
-    if (const auto* dt = std::get_if<DateTime>(&v)) return dt->date;
+    if (const auto* dt = std::get_if<ooxml::DateTime>(&v)) return dt->date;
     return v;
 }
 
 std::vector<Quadrant> parse_quads(const std::string& path) {
     const std::regex& code_pattern = pat();
     std::vector<Quadrant> quads;
-    read_sheet(
+    ooxml::read_sheet(
         path, SHEET_NAME, COLUMNS, [&](std::size_t row, const std::vector<CellValue>& cells) {
             if (row < FIRST_ROW) return;
             const auto* text = std::get_if<std::string>(&cells[COL_CODE]);
@@ -131,8 +151,10 @@ std::vector<Quadrant> parse_quads(const std::string& path) {
             const std::string_view code = trimmed(*text);
             if (!could_be_code(code)) return;
             if (code.size() > MAX_CODE_CHARS) {
-                throw std::runtime_error("codigo de quadrante longo demais na linha " +
-                                         std::to_string(row) + " da aba \"" + SHEET_NAME + "\"");
+                throw std::runtime_error("codigo de quadrante longo demais na celula " +
+                                         cell_ref(row, COL_CODE) + ": " +
+                                         std::to_string(code.size()) + " caracteres, mais que " +
+                                         std::to_string(MAX_CODE_CHARS));
             }
             std::match_results<std::string_view::const_iterator> m;
             if (!std::regex_match(code.begin(), code.end(), m, code_pattern)) return;
@@ -144,6 +166,7 @@ std::vector<Quadrant> parse_quads(const std::string& path) {
             q.geo = span_at(cells, COL_GEO);
             q.inf = span_at(cells, COL_INF);
             q.sup = span_at(cells, COL_SUP);
+            q.row = row;
             quads.push_back(std::move(q));
         });
     return quads;
@@ -151,8 +174,8 @@ std::vector<Quadrant> parse_quads(const std::string& path) {
 
 void check_quads(const std::vector<Quadrant>& quads) {
     if (quads.empty()) {
-        throw Stop("ERRO: nenhum quadrante valido foi lido da planilha (aba \"Planejamento\").");
+        throw core::Stop("ERRO: nenhum quadrante valido foi lido da planilha (aba \"Planejamento\").");
     }
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::inputs

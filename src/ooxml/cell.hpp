@@ -1,11 +1,12 @@
 #pragma once
-#include <chrono>
 #include <string>
 #include <variant>
 
-namespace quinzenas {
+#include "core/date.hpp"
 
-using Date = std::chrono::year_month_day;
+namespace quinzenas::ooxml {
+
+using core::Date;
 
 // A number cell whose style is a date format, in the workbook's date system.
 struct DateTime {
@@ -24,4 +25,4 @@ struct Duration {
 using CellValue =
     std::variant<std::monostate, std::string, double, bool, DateTime, Date, TimeOfDay, Duration>;
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

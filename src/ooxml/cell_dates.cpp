@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cmath>
 
-namespace quinzenas {
+#include "core/date.hpp"
+
+namespace quinzenas::ooxml {
 
 namespace {
 
@@ -190,26 +192,18 @@ std::optional<CellValue> number_cell_value(double v, FormatKind kind, bool date1
 }
 
 std::optional<CellValue> iso_cell_value(std::string_view text) {
-    size_t pos = 0;
-    const size_t t = text.find('T');
-    if (t == 0 || text.find('-') == std::string_view::npos || (text.size() > 2 && text[2] == ':')) {
+    if (text.starts_with('T') || (text.size() > 2 && text[2] == ':')) {
         double seconds = 0;
-        if (!iso_time(text, t == 0 ? 1 : 0, seconds)) return std::nullopt;
+        if (!iso_time(text, text.starts_with('T') ? 1 : 0, seconds)) return std::nullopt;
         return TimeOfDay{seconds};
     }
-    int y = 0, m = 0, d = 0;
-    if (!digits(text, pos, 4, y) || pos >= text.size() || text[pos++] != '-' ||
-        !digits(text, pos, 2, m) || pos >= text.size() || text[pos++] != '-' ||
-        !digits(text, pos, 2, d)) {
-        return std::nullopt;
-    }
-    const Date date{year(y), month(static_cast<unsigned>(m)), day(static_cast<unsigned>(d))};
-    if (y < 1 || !date.ok()) return std::nullopt;
-    if (pos == text.size()) return date;
-    if (text[pos] != 'T') return std::nullopt;
+    const size_t t = text.find('T');
+    const std::optional<Date> date = core::parse_iso_date(text.substr(0, t));
+    if (!date) return std::nullopt;
+    if (t == std::string_view::npos) return *date;
     double seconds = 0;
-    if (!iso_time(text, pos + 1, seconds)) return std::nullopt;
-    return DateTime{date, seconds};
+    if (!iso_time(text, t + 1, seconds)) return std::nullopt;
+    return DateTime{*date, seconds};
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

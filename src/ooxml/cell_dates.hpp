@@ -4,7 +4,7 @@
 
 #include "ooxml/cell.hpp"
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 
 // What a cell's number format makes of the number stored in it.
 enum class FormatKind {
@@ -41,10 +41,11 @@ std::optional<DateTime> serial_to_date_time(double serial, bool date1904);
 // a date is wanted and serial_to_date_time has none.
 std::optional<CellValue> number_cell_value(double v, FormatKind kind, bool date1904);
 
-// A cell of type "d": an ISO 8601 date ("2026-12-20") gives a Date, a date with a time
-// ("2026-12-20T15:30:00", seconds and their fraction optional) a DateTime, and a time alone
-// ("15:30:00", also written "T15:30:00") a TimeOfDay. A trailing "Z" or UTC offset is accepted
-// and ignored: the time is taken as written. Anything else gives nullopt.
+// A cell of type "d": an ISO 8601 date ("2026-12-20", or any form core::parse_iso_date reads)
+// gives a Date, a date with a time ("2026-12-20T15:30:00", seconds and their fraction optional)
+// a DateTime, and a time alone ("15:30:00", also written "T15:30:00") a TimeOfDay. A trailing "Z"
+// or UTC offset is accepted and ignored: the time is taken as written. Anything else gives
+// nullopt.
 std::optional<CellValue> iso_cell_value(std::string_view text);
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

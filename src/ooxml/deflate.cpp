@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 
 void CompressorFree::operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 
@@ -131,4 +131,4 @@ void DeflatePool::wait_all() {
     rethrow_failure();
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

@@ -14,7 +14,7 @@
 
 struct libdeflate_compressor;
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 
 // A part's content deflated as a zip entry stores it: the raw deflate stream, with the CRC-32
 // and the size of what it inflates to.
@@ -104,4 +104,4 @@ struct DeflatePool {
     std::vector<std::thread> threads_;
 };
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

@@ -1,17 +1,23 @@
 #include "ooxml/package.hpp"
 
+#include <libxml/tree.h>
+
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <stdexcept>
+#include <string_view>
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 
 namespace {
 
 constexpr const char* CONTENT_TYPES_PART = "[Content_Types].xml";
 constexpr const char* NS_CT = "http://schemas.openxmlformats.org/package/2006/content-types";
-constexpr const char* NS_RELS = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* RELS_TYPE = "application/vnd.openxmlformats-package.relationships+xml";
+constexpr const char* EMPTY_RELATIONSHIPS =
+    "<?xml version=\"1.0\" standalone=\"yes\"?>"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>";
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -31,6 +37,25 @@ std::string folder_of(const std::string& part) {
     return slash == std::string::npos ? "" : part.substr(0, slash);
 }
 
+// A part name written as a URI path: the ASCII characters that cannot stand in one are
+// percent-encoded. "%" stays, for a part name is a URI already ("image%201.png").
+std::string as_uri_path(const std::string& name) {
+    static constexpr std::string_view NOT_IN_URI = " \"#<>?[\\]^`{|}";
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || NOT_IN_URI.find(c) != std::string_view::npos) {
+            out += '%';
+            out += HEX[byte >> 4];
+            out += HEX[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // Target of a new relationship: the path of `target_part` relative to the folder of `source`.
 std::string relative_target(const std::string& source, const std::string& target_part) {
     std::string from = folder_of(source);
@@ -39,37 +64,29 @@ std::string relative_target(const std::string& source, const std::string& target
         prefix += "../";
         from = folder_of(from);
     }
-    return prefix + (from.empty() ? target_part : target_part.substr(from.size() + 1));
+    return prefix + as_uri_path(from.empty() ? target_part : target_part.substr(from.size() + 1));
 }
 
 Relationships load_relationships(Package& pkg, const std::string& source) {
     Relationships rels;
-    const std::string name = rels_part_name(source);
-    auto it = pkg.parts.find(name);
-    if (it != pkg.parts.end() && it->second.deflated) {
-        throw std::runtime_error("relacionamentos ja finalizados: " + name);
-    }
-    if (it == pkg.parts.end() || !it->second.entry) return rels;
-    XmlDoc doc = parse_xml(read_entry(pkg.zip, *it->second.entry), name);
-    for (xmlNode* r : children(root(doc.get()), NS_RELS, "Relationship")) {
-        Relationship rel;
-        rel.id = attr(r, "Id").value_or("");
-        rel.type = attr(r, "Type").value_or("");
-        rel.target = attr(r, "Target").value_or("");
-        rel.external = attr(r, "TargetMode").value_or("") == "External";
-        if (!rel.external) rel.target_part = resolve_target(source, rel.target);
-        if (rel.id.empty() || !rels.by_id.emplace(rel.id, rels.list.size()).second) {
-            throw std::runtime_error("relacionamento sem Id ou repetido em " + name);
-        }
+    rels.part = rels_part_name(source);
+    const std::optional<std::string> found = find_part_name(pkg.order, rels.part);
+    if (!found) return rels;
+    rels.part = *found;
+    const Part& part = pkg.parts.at(rels.part);
+    if (part.deflated) throw std::runtime_error("relacionamentos ja finalizados: " + rels.part);
+    if (!part.entry) return rels;
+    rels.list = read_relationships(read_entry(pkg.zip, *part.entry), source, pkg.order, rels.part);
+    for (std::size_t i = 0; i < rels.list.size(); ++i) {
+        const std::string& id = rels.list[i].id;
+        rels.by_id.emplace(id, i);
         // An id numbered too high to count on is passed over; new ids are checked against it.
         long long num = 0;
-        const char* end = rel.id.data() + rel.id.size();
-        if (rel.id.rfind("rId", 0) == 0 &&
-            std::from_chars(rel.id.data() + 3, end, num).ptr == end && num >= rels.next_num &&
-            num < INT32_MAX) {
+        const char* end = id.data() + id.size();
+        if (id.rfind("rId", 0) == 0 && std::from_chars(id.data() + 3, end, num).ptr == end &&
+            num >= rels.next_num && num < INT32_MAX) {
             rels.next_num = num + 1;
         }
-        rels.list.push_back(std::move(rel));
     }
     return rels;
 }
@@ -92,13 +109,10 @@ std::string new_relationship(Package& pkg, const std::string& source, Relationsh
 }
 
 std::string serialize_relationships(const Relationships& rels) {
-    XmlDoc doc(xmlNewDoc(BAD_CAST "1.0"));
-    doc->standalone = 1;
-    xmlNode* top = xmlNewDocNode(doc.get(), nullptr, BAD_CAST "Relationships", nullptr);
-    xmlDocSetRootElement(doc.get(), top);
-    xmlSetNs(top, xmlNewNs(top, BAD_CAST NS_RELS, nullptr));
+    XmlDoc doc = parse_xml(EMPTY_RELATIONSHIPS, "relacionamentos");
+    xmlNode* top = root(doc.get());
     for (const Relationship& r : rels.list) {
-        xmlNode* n = xmlNewChild(top, top->ns, BAD_CAST "Relationship", nullptr);
+        xmlNode* n = add_child(top, "Relationship");
         set_attr(n, "Id", r.id);
         set_attr(n, "Type", r.type);
         set_attr(n, "Target", r.target);
@@ -110,16 +124,14 @@ std::string serialize_relationships(const Relationships& rels) {
 // Adds a Default or Override to the content types part.
 void add_content_type(Package& pkg, const char* element, const char* key_attr,
                       const std::string& key, const std::string& type) {
-    xmlNode* types = root(edit_part(pkg, CONTENT_TYPES_PART));
-    xmlNode* n = xmlNewChild(types, types->ns, BAD_CAST element, nullptr);
+    xmlNode* n = add_child(root(edit_part(pkg, CONTENT_TYPES_PART)), element);
     set_attr(n, key_attr, key);
     set_attr(n, "ContentType", type);
 }
 
-// The name of the relationships part of `source`, made a part of the package (with the .rels
-// content type, when the package has none) if it is not one yet.
-std::string relationships_part(Package& pkg, const std::string& source) {
-    const std::string name = rels_part_name(source);
+// Makes the relationships part `name` a part of the package (with the .rels content type, when
+// the package has none) if it is not one yet.
+void add_relationships_part(Package& pkg, const std::string& name) {
     if (!has_part(pkg, name)) {
         pkg.parts.emplace(name, Part{});
         pkg.order.push_back(name);
@@ -128,7 +140,6 @@ std::string relationships_part(Package& pkg, const std::string& source) {
             pkg.ct_defaults["rels"] = RELS_TYPE;
         }
     }
-    return name;
 }
 
 DeflatePool& deflater(Package& pkg) {
@@ -137,39 +148,6 @@ DeflatePool& deflater(Package& pkg) {
 }
 
 }  // namespace
-
-std::string rels_part_name(const std::string& source) {
-    std::string folder = folder_of(source);
-    std::string file = source.substr(source.empty() ? 0 : folder.size() + (folder.empty() ? 0 : 1));
-    return (folder.empty() ? "" : folder + "/") + "_rels/" + file + ".rels";
-}
-
-std::string resolve_target(const std::string& source, const std::string& target) {
-    const std::string& t = target;
-    const std::string path = !t.empty() && t.front() == '/'
-                                 ? t.substr(1)
-                                 : (folder_of(source).empty() ? "" : folder_of(source) + "/") + t;
-    std::vector<std::string> segments;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string::npos) slash = path.size();
-        const std::string seg = path.substr(start, slash - start);
-        if (seg == "..") {
-            if (segments.empty()) {
-                throw std::runtime_error("relacao aponta para fora do pacote: " + target);
-            }
-            segments.pop_back();
-        } else if (!seg.empty() && seg != ".") {
-            segments.push_back(seg);
-        }
-        start = slash + 1;
-    }
-    std::string out;
-    for (const std::string& s : segments) out += (out.empty() ? "" : "/") + s;
-    if (out.empty()) throw std::runtime_error("relacao sem alvo: " + target);
-    return out;
-}
 
 // A zip entry name that can be a part name: no leading "/", no empty, "." or ".." segment and no
 // backslash. Anything else is no package we can write back faithfully.
@@ -188,12 +166,12 @@ static bool valid_part_name(const std::string& name) {
 }
 
 Package open_package(const std::string& path) {
-    Package pkg{open_zip(path), {}, {}, {}, {}, {}, {}};
+    Package pkg{open_zip(path), {}, {}, {}, {}, {}, {}, {}};
     for (const std::string& name : entry_names(pkg.zip)) {
         if (!valid_part_name(name)) {
             throw std::runtime_error("nome de parte invalido no pacote " + path + ": " + name);
         }
-        std::optional<zip_uint64_t> index = find_entry(pkg.zip, name);
+        std::optional<std::uint64_t> index = find_entry(pkg.zip, name);
         Part part;
         part.entry = index;
         if (!pkg.parts.emplace(name, std::move(part)).second) {
@@ -226,7 +204,9 @@ xmlDoc* edit_part(Package& pkg, const std::string& name) {
     if (it == pkg.parts.end()) throw std::runtime_error("parte ausente no pacote: " + name);
     Part& part = it->second;
     if (part.deflated) throw std::runtime_error("parte ja finalizada: " + name);
-    if (!part.doc) part.doc = parse_xml(read_entry(pkg.zip, *part.entry), name);
+    if (!part.doc) {
+        part.doc = parse_xml(read_entry(pkg.zip, *part.entry), name + " em " + pkg.zip.path);
+    }
     return part.doc.get();
 }
 
@@ -242,19 +222,20 @@ const Relationships& relationships(Package& pkg, const std::string& source) {
     return mutable_relationships(pkg, source);
 }
 
-const Relationship* find_relationship_by_id(Package& pkg, const std::string& source,
-                                            const std::string& id) {
+std::optional<Relationship> find_relationship_by_id(Package& pkg, const std::string& source,
+                                                    const std::string& id) {
     const Relationships& rels = relationships(pkg, source);
     auto it = rels.by_id.find(id);
-    return it == rels.by_id.end() ? nullptr : &rels.list[it->second];
+    if (it == rels.by_id.end()) return std::nullopt;
+    return rels.list[it->second];
 }
 
-const Relationship* find_relationship(Package& pkg, const std::string& source,
-                                      const std::string& type) {
+std::optional<Relationship> find_relationship(Package& pkg, const std::string& source,
+                                              const std::string& type) {
     for (const Relationship& r : relationships(pkg, source).list) {
-        if (!r.external && r.type == type) return &r;
+        if (!r.external && r.type == type) return r;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 std::string add_relationship(Package& pkg, const std::string& source, const std::string& type,
@@ -283,7 +264,8 @@ void finish_part(Package& pkg, const std::string& name, std::string bytes) {
     // Its relationships are final too: written out and compressed now, and no longer held.
     auto rels = pkg.rels.find(name);
     if (rels != pkg.rels.end() && rels->second.changed) {
-        const std::string rels_name = relationships_part(pkg, name);
+        const std::string rels_name = rels->second.part;
+        add_relationships_part(pkg, rels_name);
         std::string text = serialize_relationships(rels->second);
         pkg.rels.erase(rels);
         pkg.parts.at(rels_name).deflated = deflater(pkg).submit(rels_name, std::move(text));
@@ -304,14 +286,99 @@ void add_part(Package& pkg, const std::string& name, const std::string& type, Xm
     pkg.ct_overrides[name] = type;
 }
 
+namespace {
+
+// A free name beside `part`: its stem without trailing digits, a number, its extension.
+std::string free_copy_name(Package& pkg, const std::string& part) {
+    const size_t slash = part.rfind('/');
+    size_t dot = part.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = part.size();
+    size_t digits = dot;
+    const size_t stem_start = slash == std::string::npos ? 0 : slash + 1;
+    while (digits > stem_start && std::isdigit(static_cast<unsigned char>(part[digits - 1]))) {
+        --digits;
+    }
+    const std::string stem = part.substr(0, digits);
+    const std::string ext = part.substr(dot);
+    long long& n = pkg.next_copy_number.try_emplace(stem + '\n' + ext, 1).first->second;
+    std::string name;
+    do {
+        name = stem + std::to_string(n++) + ext;
+    } while (has_part(pkg, name));
+    return name;
+}
+
+}  // namespace
+
+std::string copy_part_tree(Package& pkg, const std::string& part,
+                           const std::function<bool(const Relationship&)>& owned,
+                           std::unordered_map<std::string, std::string>& copies) {
+    // The parts to copy and their new names first, so that every relationship of a copy can
+    // then point at the copy of its target. A target the package lacks is not copied: the
+    // copies relate to it as the originals do.
+    std::vector<std::string> todo{part};
+    std::vector<std::string> made;
+    while (!todo.empty()) {
+        const std::string original = std::move(todo.back());
+        todo.pop_back();
+        auto it = pkg.parts.find(original);
+        if (copies.count(original) || it == pkg.parts.end()) continue;
+        Part copy;
+        if (it->second.deflated) {
+            copy.deflated = it->second.deflated;  // the same content, compressed once
+        } else if (it->second.doc) {
+            copy.doc.reset(xmlCopyDoc(it->second.doc.get(), 1));
+            if (!copy.doc) throw std::runtime_error("falha ao copiar " + original);
+        } else {
+            copy.entry = it->second.entry;
+        }
+        const std::string name = free_copy_name(pkg, original);
+        pkg.parts.emplace(name, std::move(copy));
+        pkg.order.push_back(name);
+        copies.emplace(original, name);
+        made.push_back(original);
+        if (auto o = pkg.ct_overrides.find(original); o != pkg.ct_overrides.end()) {
+            const std::string type = o->second;
+            add_content_type(pkg, "Override", "PartName", "/" + name, type);
+            pkg.ct_overrides[name] = type;
+        }
+        for (const Relationship& r : relationships(pkg, original).list) {
+            if (!r.external && owned(r) && !copies.count(r.target_part)) {
+                todo.push_back(r.target_part);
+            }
+        }
+    }
+    for (const std::string& original : made) {
+        const std::string& name = copies.at(original);
+        Relationships rels;
+        rels.part = rels_part_name(name);
+        const Relationships& from = relationships(pkg, original);
+        rels.next_num = from.next_num;
+        rels.changed = !from.list.empty();
+        for (Relationship r : from.list) {
+            if (!r.external) {
+                if (auto c = copies.find(r.target_part); c != copies.end() && owned(r)) {
+                    r.target_part = c->second;
+                }
+                r.target = relative_target(name, r.target_part);
+            }
+            rels.by_id.emplace(r.id, rels.list.size());
+            rels.list.push_back(std::move(r));
+        }
+        pkg.rels.insert_or_assign(name, std::move(rels));
+    }
+    auto top = copies.find(part);
+    return top == copies.end() ? part : top->second;
+}
+
 void save_package(Package& pkg, const std::string& out_path) {
     // Relationships that gained entries, and what is still in markup, are written out and
     // compressed with the rest, one part at a time; the package itself is left as it is.
     std::unordered_map<std::string, std::shared_ptr<const Deflated>> saved;
     for (auto& [source, rels] : pkg.rels) {
         if (!rels.changed) continue;
-        const std::string name = relationships_part(pkg, source);
-        saved[name] = deflater(pkg).submit(name, serialize_relationships(rels));
+        add_relationships_part(pkg, rels.part);
+        saved[rels.part] = deflater(pkg).submit(rels.part, serialize_relationships(rels));
     }
     for (const std::string& name : pkg.order) {
         const Part& part = pkg.parts.at(name);
@@ -335,4 +402,4 @@ void save_package(Package& pkg, const std::string& out_path) {
     write_zip_atomically(out_path, pkg.zip, entries);
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

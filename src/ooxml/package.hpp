@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -6,25 +7,20 @@
 #include <vector>
 
 #include "ooxml/deflate.hpp"
+#include "ooxml/relationships.hpp"
 #include "ooxml/xml.hpp"
 #include "ooxml/zip.hpp"
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 
 inline constexpr const char* REL_OFFICE_DOCUMENT =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
 
-// One relationship of a part (or of the package itself, whose source is "").
-struct Relationship {
-    std::string id;
-    std::string type;
-    std::string target;       // as written in the relationships part
-    bool external = false;    // TargetMode="External"
-    std::string target_part;  // the part name it resolves to, when internal
-};
-
-// The relationships of one source part; ids of new relationships come from `next_num`.
+// The relationships of one source part, read by read_relationships; ids of new relationships
+// come from `next_num`. `part` names the relationships part: its entry, or the usual name when
+// the source has none yet.
 struct Relationships {
+    std::string part;
     std::vector<Relationship> list;
     std::unordered_map<std::string, std::size_t> by_id;  // id -> position in `list`
     long long next_num = 1;
@@ -35,7 +31,7 @@ struct Relationships {
 // it has been edited (then it is serialized again on save), or its final content, compressed,
 // once it is finished.
 struct Part {
-    std::optional<zip_uint64_t> entry;
+    std::optional<std::uint64_t> entry;
     XmlDoc doc;
     std::shared_ptr<const Deflated> deflated;  // complete once the deflater has been waited for
 };
@@ -49,6 +45,8 @@ struct Package {
     std::unordered_map<std::string, Relationships> rels;        // by source part name
     std::unordered_map<std::string, std::string> ct_defaults;   // extension (lower case) -> type
     std::unordered_map<std::string, std::string> ct_overrides;  // part name -> type
+    // For names of copied parts: the next number to try after a name's stem and extension.
+    std::unordered_map<std::string, long long> next_copy_number;
     // Compresses finished parts while the next ones are made; started by the first finished part.
     std::unique_ptr<DeflatePool> deflater;
 };
@@ -64,22 +62,15 @@ xmlDoc* edit_part(Package& pkg, const std::string& name);
 // The part's content type from [Content_Types].xml (override first, then default), or "".
 std::string content_type(const Package& pkg, const std::string& name);
 
-// "ppt/slides/slide1.xml" -> "ppt/slides/_rels/slide1.xml.rels"; "" -> "_rels/.rels".
-std::string rels_part_name(const std::string& source);
-
-// A relationship target resolved against the folder of its source part ("/..." from the package
-// root); throws when it names no part or climbs out of the package.
-std::string resolve_target(const std::string& source, const std::string& target);
-
 const Relationships& relationships(Package& pkg, const std::string& source);
 
-// The relationship of `source` with this id, or nullptr.
-const Relationship* find_relationship_by_id(Package& pkg, const std::string& source,
-                                            const std::string& id);
+// The relationship of `source` with this id, if any.
+std::optional<Relationship> find_relationship_by_id(Package& pkg, const std::string& source,
+                                                    const std::string& id);
 
-// The first internal relationship of `source` of this type, or nullptr.
-const Relationship* find_relationship(Package& pkg, const std::string& source,
-                                      const std::string& type);
+// The first internal relationship of `source` of this type, if any.
+std::optional<Relationship> find_relationship(Package& pkg, const std::string& source,
+                                              const std::string& type);
 
 // Adds a relationship from `source` to the part `target_part` and returns its new id.
 std::string add_relationship(Package& pkg, const std::string& source, const std::string& type,
@@ -103,8 +94,19 @@ std::string part_buffer(Package& pkg);
 // Adds a new part with its markup and content type override.
 void add_part(Package& pkg, const std::string& name, const std::string& type, XmlDoc doc);
 
+// Copies `part`, and every part it reaches through relationships that `owned` accepts, under new
+// names beside the originals ("ppt/charts/chart1.xml" -> "ppt/charts/chart2.xml"). A copy has
+// its original's content and content type and relationships with the same ids and types, so
+// that the ids its markup holds stay valid: to the copies of owned targets, to the very same
+// parts otherwise (media, say), and to the same external targets. `copies` maps originals to
+// their copies; a part reached twice is copied once. Returns the copy of `part`. Unchanged
+// content is saved from the original's compressed bytes.
+std::string copy_part_tree(Package& pkg, const std::string& part,
+                           const std::function<bool(const Relationship&)>& owned,
+                           std::unordered_map<std::string, std::string>& copies);
+
 // Writes every part to `out_path` atomically: unchanged parts with their compressed bytes as they
 // are, edited and new parts serialized once.
 void save_package(Package& pkg, const std::string& out_path);
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

@@ -6,7 +6,7 @@
 
 #include "ooxml/cell.hpp"
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 
 // Streams the stored values of the worksheet named `sheet_name` (exact match) of the .xlsx at
 // `path`. `on_row` is called once per row element present in the sheet, in sheet order, with the
@@ -17,4 +17,4 @@ void read_sheet(
     const std::string& path, const std::string& sheet_name, std::size_t columns,
     const std::function<void(std::size_t row, const std::vector<CellValue>& cells)>& on_row);
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

@@ -1,11 +1,12 @@
 #include "ooxml/xml.hpp"
 
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
 #include <stdexcept>
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 
 namespace {
 
@@ -41,10 +42,15 @@ constexpr int PARSE_OPTIONS = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NO
 
 void reconcile(xmlNode* node) {
     std::unique_ptr<xmlDOMWrapCtxt, DomWrapFree> wrap(xmlDOMWrapNewCtxt());
-    xmlDOMWrapReconcileNamespaces(wrap.get(), node, RECONCILE_REMOVE_REDUNDANT);
+    if (!wrap || xmlDOMWrapReconcileNamespaces(wrap.get(), node, RECONCILE_REMOVE_REDUNDANT) != 0) {
+        throw std::runtime_error("falha ao acertar os espacos de nomes de um elemento inserido");
+    }
 }
 
 }  // namespace
+
+void XmlDocFree::operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+void XmlNodeFree::operator()(xmlNode* n) const { xmlFreeNode(n); }
 
 XmlDoc parse_xml(std::string_view bytes, const std::string& what) {
     std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(xmlNewParserCtxt());
@@ -61,7 +67,12 @@ XmlDoc parse_xml(std::string_view bytes, const std::string& what) {
         const xmlError* err = xmlCtxtGetLastError(ctxt.get());
         std::string detail = err && err->message ? err->message : "documento vazio";
         while (!detail.empty() && detail.back() == '\n') detail.pop_back();
-        throw std::runtime_error("XML invalido em " + what + ": " + detail);
+        const std::string place = err && err->line > 0 ? " na linha " + std::to_string(err->line) +
+                                                             ", coluna " + std::to_string(err->int2)
+                                                       : "";
+        throw std::runtime_error("XML invalido em " + what +
+                                 ": o texto da parte esta danificado ou mal escrito" + place +
+                                 "; o leitor de XML diz: " + detail);
     }
     return doc;
 }
@@ -141,27 +152,75 @@ std::optional<std::string> attr(const xmlNode* node, const char* name, const cha
     return value;
 }
 
-void set_attr(xmlNode* node, const char* name, const std::string& value) {
-    xmlSetProp(node, BAD_CAST name, BAD_CAST value.c_str());
+xmlNode* last_element_child(xmlNode* parent) { return xmlLastElementChild(parent); }
+
+xmlNode* add_child(xmlNode* parent, const char* local) {
+    xmlNode* c = xmlNewChild(parent, parent->ns, BAD_CAST local, nullptr);
+    if (!c) throw std::runtime_error(std::string("falha ao criar o elemento ") + local);
+    return c;
 }
 
-XmlNode parse_fragment_into(xmlDoc* doc, const std::string& text) {
+xmlNode* ensure_child(xmlNode* parent, const char* ns, const char* local) {
+    if (xmlNode* c = first_child(parent, ns, local)) return c;
+    return add_child(parent, local);
+}
+
+void set_attr(xmlNode* node, const char* name, const std::string& value) {
+    if (!xmlSetProp(node, BAD_CAST name, BAD_CAST value.c_str())) {
+        throw std::runtime_error(std::string("falha ao gravar o atributo ") + name);
+    }
+}
+
+void set_attr(xmlNode* node, const char* name, const char* ns, const char* prefix,
+              const std::string& value) {
+    xmlNs* decl = xmlSearchNsByHref(node->doc, node, BAD_CAST ns);
+    if (!decl) decl = xmlNewNs(xmlDocGetRootElement(node->doc), BAD_CAST ns, BAD_CAST prefix);
+    if (!decl || !xmlSetNsProp(node, decl, BAD_CAST name, BAD_CAST value.c_str())) {
+        throw std::runtime_error(std::string("falha ao gravar o atributo ") + prefix + ":" + name);
+    }
+}
+
+void set_text(xmlNode* node, const std::string& text) {
+    xmlNodeSetContent(node, nullptr);
+    xmlNodeAddContent(node, BAD_CAST text.c_str());
+}
+
+XmlNode parse_fragment_for(const xmlNode* place, const std::string& text) {
     XmlDoc frag = parse_xml(text, "fragmento de marcacao");
-    xmlNode* copy = xmlDocCopyNode(root(frag.get()), doc, 1);
-    if (!copy) throw std::runtime_error("falha ao copiar fragmento de marcacao");
+    return copy_node(root(frag.get()), place->doc);
+}
+
+XmlNode copy_node(const xmlNode* node, xmlDoc* doc) {
+    xmlNode* copy = xmlDocCopyNode(const_cast<xmlNode*>(node), doc, 1);
+    if (!copy) throw std::runtime_error("falha ao copiar um elemento de marcacao");
     return XmlNode(copy);
 }
 
 xmlNode* append_child(xmlNode* parent, XmlNode child) {
-    xmlNode* n = xmlAddChild(parent, child.release());
+    xmlNode* n = xmlAddChild(parent, child.get());
+    if (!n) throw std::runtime_error("falha ao inserir um elemento de marcacao");
+    child.release();
     reconcile(n);
     return n;
 }
 
+xmlNode* prepend_child(xmlNode* parent, XmlNode child) {
+    return parent->children ? insert_before(parent->children, std::move(child))
+                            : append_child(parent, std::move(child));
+}
+
 xmlNode* insert_before(xmlNode* sibling, XmlNode child) {
-    xmlNode* n = xmlAddPrevSibling(sibling, child.release());
+    xmlNode* n = xmlAddPrevSibling(sibling, child.get());
+    if (!n) throw std::runtime_error("falha ao inserir um elemento de marcacao");
+    child.release();
     reconcile(n);
     return n;
+}
+
+void move_to_end(xmlNode* node) {
+    xmlNode* parent = node->parent;
+    xmlUnlinkNode(node);
+    xmlAddChild(parent, node);
 }
 
 void remove_node(xmlNode* node) {
@@ -174,4 +233,35 @@ std::string text_of(const xmlNode* node) {
     return c ? reinterpret_cast<const char*>(c.get()) : "";
 }
 
-}  // namespace quinzenas
+void rewrite_attrs(xmlNode* node, const char* ns,
+                   const std::function<std::optional<std::string>(const std::string& name,
+                                                                  const std::string& value)>& visit) {
+    if (node->type != XML_ELEMENT_NODE) return;
+    for (xmlAttr* a = node->properties; a; a = a->next) {
+        if (!a->ns || !xmlStrEqual(a->ns->href, BAD_CAST ns)) continue;
+        const std::string name = reinterpret_cast<const char*>(a->name);
+        const std::optional<std::string> value = attr(node, name.c_str(), ns);
+        if (!value) continue;
+        if (const std::optional<std::string> replaced = visit(name, *value)) {
+            if (!xmlSetNsProp(node, a->ns, a->name, BAD_CAST replaced->c_str())) {
+                throw std::runtime_error("falha ao gravar o atributo " + name);
+            }
+        }
+    }
+    for (xmlNode* c = node->children; c; c = c->next) rewrite_attrs(c, ns, visit);
+}
+
+void append_escaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default: out += c;
+        }
+    }
+}
+
+}  // namespace quinzenas::ooxml

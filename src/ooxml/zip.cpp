@@ -1,5 +1,7 @@
 #include "ooxml/zip.hpp"
 
+#include <zip.h>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -16,10 +18,10 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "driver/platform.hpp"
+#include "core/paths.hpp"
 #include "ooxml/deflate.hpp"
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 
 namespace {
 
@@ -29,6 +31,28 @@ std::string libzip_error(int code) {
     std::string msg = zip_error_strerror(&err);
     zip_error_fini(&err);
     return msg;
+}
+
+// What a failure to open an archive means for the planner, in front of libzip's own words.
+std::string open_failure_words(int code) {
+    switch (code) {
+        case ZIP_ER_NOZIP:
+            return "o arquivo nao e um pacote zip, como todo .pptx e .xlsx e: talvez esteja "
+                   "corrompido ou seja de outro tipo com a extensao trocada";
+        case ZIP_ER_INCONS:
+        case ZIP_ER_CRC:
+        case ZIP_ER_EOF:
+            return "o pacote zip do arquivo esta danificado (cortado ou corrompido): salve-o "
+                   "de novo no programa que o criou";
+        case ZIP_ER_OPEN:
+        case ZIP_ER_NOENT:
+        case ZIP_ER_READ:
+        case ZIP_ER_SEEK:
+            return "o arquivo nao pode ser lido: talvez esteja aberto em outro programa ou "
+                   "sem permissao de leitura";
+        default:
+            return "o arquivo nao pode ser aberto como pacote zip";
+    }
 }
 
 struct ZipFileClose {
@@ -105,75 +129,74 @@ zip_source_t* make_deflated_source(zip_t* z, std::shared_ptr<const Deflated> par
 
 #ifdef _WIN32
 
-// Windows's own words for an error code (in the language of the system), in UTF-8.
-std::string windows_error(DWORD code) {
-    wchar_t text[512];
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             code, 0, text, 512, nullptr);
-    while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' ' ||
-                     text[n - 1] == L'.')) {
-        --n;
-    }
-    std::string utf8(static_cast<std::size_t>(n) * 3, '\0');
-    const int len = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), utf8.data(),
-                                        static_cast<int>(utf8.size()), nullptr, nullptr);
-    utf8.resize(static_cast<std::size_t>(len > 0 ? len : 0));
-    return utf8 + " (erro " + std::to_string(code) + ")";
-}
-
 // The temporary file of a save: removed unless the save got as far as renaming it.
 struct TempFile {
     std::string path;
     ~TempFile() {
-        if (!path.empty()) DeleteFileW(path_from_utf8(path).c_str());
+        if (!path.empty()) DeleteFileW(core::system_path(path).c_str());
     }
 };
 
 // A new empty file beside the output, under a name no other file has.
 TempFile make_temp_beside(const std::string& out_path) {
-    const std::filesystem::path dir = path_from_utf8(out_path).parent_path();
+    const std::string dir = core::utf8_of(core::path_from_utf8(out_path).parent_path());
     const unsigned long long seed = GetTickCount64() * 131 + GetCurrentProcessId();
     for (unsigned long long attempt = 0; attempt < 1000; ++attempt) {
         char name[40];
         std::snprintf(name, sizeof name, ".quinzenas-salvando-%06llx",
                       (seed + attempt * 7919) & 0xFFFFFFull);
-        const std::filesystem::path p = dir / name;
-        HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        const std::string p = core::join_path(dir, name);
+        HANDLE h = CreateFileW(core::system_path(p).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             CloseHandle(h);
-            return TempFile{utf8_of(p)};
+            return TempFile{p};
         }
         const DWORD e = GetLastError();
         if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) {
-            throw std::runtime_error("nao foi possivel criar um arquivo temporario em " +
-                                     utf8_of(dir) + ": " + windows_error(e));
+            throw std::runtime_error("nao foi possivel criar um arquivo temporario em " + dir +
+                                     ": " + core::windows_error(e));
         }
     }
-    throw std::runtime_error("nao foi possivel criar um arquivo temporario em " + utf8_of(dir));
+    throw std::runtime_error("nao foi possivel criar um arquivo temporario em " + dir);
+}
+
+// True when `path` is a file (not a folder) that is not marked read-only.
+bool is_writable_file(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(core::system_path(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
 }
 
 // Puts the finished temporary file in the place of the output, replacing it in one step, once
-// its bytes are on the disk: a power cut leaves the earlier output or the new one, whole.
+// its bytes are on the disk: a power cut leaves the earlier output or the new one, whole. An
+// output that another program holds open (a presentation program showing it) cannot be
+// replaced: Windows refuses with a sharing violation or, for a rename, with access denied.
 void replace_with(const std::string& tmp_path, const std::string& out_path) {
-    HANDLE h = CreateFileW(path_from_utf8(tmp_path).c_str(), GENERIC_WRITE, 0, nullptr,
+    HANDLE h = CreateFileW(core::system_path(tmp_path).c_str(), GENERIC_WRITE, 0, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         throw std::runtime_error("nao foi possivel gravar " + out_path + ": " +
-                                 windows_error(GetLastError()));
+                                 core::windows_error(GetLastError()));
     }
     const BOOL flushed = FlushFileBuffers(h);
     const DWORD flush_error = GetLastError();
     CloseHandle(h);
     if (!flushed) {
         throw std::runtime_error("nao foi possivel gravar " + out_path + ": " +
-                                 windows_error(flush_error));
+                                 core::windows_error(flush_error));
     }
-    if (!MoveFileExW(path_from_utf8(tmp_path).c_str(), path_from_utf8(out_path).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        throw std::runtime_error("nao foi possivel gravar " + out_path + ": " +
-                                 windows_error(GetLastError()));
+    if (MoveFileExW(core::system_path(tmp_path).c_str(), core::system_path(out_path).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return;
     }
+    const DWORD e = GetLastError();
+    if ((e == ERROR_SHARING_VIOLATION || e == ERROR_ACCESS_DENIED) && is_writable_file(out_path)) {
+        throw std::runtime_error(
+            "o arquivo " + out_path +
+            " esta aberto em outro programa; feche-o e rode de novo: " + core::windows_error(e));
+    }
+    throw std::runtime_error("nao foi possivel gravar " + out_path + ": " + core::windows_error(e));
 }
 
 #else
@@ -219,7 +242,10 @@ void sync_path(const std::string& path, int flags, const std::string& what) {
 void replace_with(const std::string& tmp_path, const std::string& out_path) {
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ::chmod(tmp_path.c_str(), 0666 & ~mask);
+    if (::chmod(tmp_path.c_str(), 0666 & ~mask) != 0) {
+        throw std::runtime_error("nao foi possivel ajustar as permissoes de " + tmp_path + ": " +
+                                 std::strerror(errno));
+    }
     sync_path(tmp_path, O_RDONLY, out_path);
     if (std::rename(tmp_path.c_str(), out_path.c_str()) != 0) {
         throw std::runtime_error("nao foi possivel gravar " + out_path + ": " +
@@ -233,10 +259,15 @@ void replace_with(const std::string& tmp_path, const std::string& out_path) {
 
 }  // namespace
 
+void ZipDiscard::operator()(zip_t* z) const { zip_discard(z); }
+
 ZipReader open_zip(const std::string& path) {
     int code = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!z) throw std::runtime_error("nao foi possivel abrir " + path + ": " + libzip_error(code));
+    zip_t* z = zip_open(core::system_path_utf8(path).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!z) {
+        throw std::runtime_error(open_failure_words(code) + ": nao foi possivel abrir " + path +
+                                 ": " + libzip_error(code));
+    }
     return ZipReader{path, ZipHandle(z)};
 }
 
@@ -252,13 +283,13 @@ std::vector<std::string> entry_names(const ZipReader& z) {
     return names;
 }
 
-std::optional<zip_uint64_t> find_entry(const ZipReader& z, const std::string& name) {
+std::optional<std::uint64_t> find_entry(const ZipReader& z, const std::string& name) {
     zip_int64_t i = zip_name_locate(z.zip.get(), name.c_str(), 0);
     if (i < 0) return std::nullopt;
-    return static_cast<zip_uint64_t>(i);
+    return static_cast<std::uint64_t>(i);
 }
 
-void read_entry_chunks(const ZipReader& z, zip_uint64_t index,
+void read_entry_chunks(const ZipReader& z, std::uint64_t index,
                        const std::function<void(std::string_view chunk)>& on_chunk) {
     zip_stat_t st;
     zip_stat_init(&st);
@@ -291,14 +322,14 @@ void read_entry_chunks(const ZipReader& z, zip_uint64_t index,
     }
 }
 
-std::string read_entry(const ZipReader& z, zip_uint64_t index) {
+std::string read_entry(const ZipReader& z, std::uint64_t index) {
     std::string data;
     read_entry_chunks(z, index, [&](std::string_view chunk) { data += chunk; });
     return data;
 }
 
 std::string read_entry(const ZipReader& z, const std::string& name) {
-    std::optional<zip_uint64_t> i = find_entry(z, name);
+    std::optional<std::uint64_t> i = find_entry(z, name);
     if (!i) throw std::runtime_error("parte ausente em " + z.path + ": " + name);
     return read_entry(z, *i);
 }
@@ -307,7 +338,7 @@ void write_zip_atomically(const std::string& out_path, const ZipReader& source,
                           const std::vector<OutEntry>& entries) {
     TempFile tmp = make_temp_beside(out_path);
     int code = 0;
-    ZipHandle out(zip_open(tmp.path.c_str(), ZIP_TRUNCATE, &code));
+    ZipHandle out(zip_open(core::system_path_utf8(tmp.path).c_str(), ZIP_TRUNCATE, &code));
     if (!out) {
         throw std::runtime_error("nao foi possivel criar " + tmp.path + ": " + libzip_error(code));
     }
@@ -345,4 +376,4 @@ void write_zip_atomically(const std::string& out_path, const ZipReader& source,
     tmp.path.clear();
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

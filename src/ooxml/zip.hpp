@@ -1,6 +1,5 @@
 #pragma once
-#include <zip.h>
-
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,12 +7,16 @@
 #include <string_view>
 #include <vector>
 
-namespace quinzenas {
+// libzip's archive type, known outside zip.cpp by name only.
+struct zip;
+typedef struct zip zip_t;
+
+namespace quinzenas::ooxml {
 
 struct Deflated;  // ooxml/deflate.hpp
 
 struct ZipDiscard {
-    void operator()(zip_t* z) const { zip_discard(z); }
+    void operator()(zip_t* z) const;
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipDiscard>;
 
@@ -24,14 +27,14 @@ struct ZipReader {
 };
 
 // Largest entry we inflate; a larger claimed size is refused before any byte is read.
-inline constexpr zip_uint64_t MAX_ENTRY_BYTES = 512ull << 20;
+inline constexpr std::uint64_t MAX_ENTRY_BYTES = 512ull << 20;
 
 ZipReader open_zip(const std::string& path);
 std::vector<std::string> entry_names(const ZipReader& z);
-std::optional<zip_uint64_t> find_entry(const ZipReader& z, const std::string& name);
-std::string read_entry(const ZipReader& z, zip_uint64_t index);
+std::optional<std::uint64_t> find_entry(const ZipReader& z, const std::string& name);
+std::string read_entry(const ZipReader& z, std::uint64_t index);
 // Inflates the entry piece by piece, handing each piece to `on_chunk`.
-void read_entry_chunks(const ZipReader& z, zip_uint64_t index,
+void read_entry_chunks(const ZipReader& z, std::uint64_t index,
                        const std::function<void(std::string_view chunk)>& on_chunk);
 // Throws when the entry is missing.
 std::string read_entry(const ZipReader& z, const std::string& name);
@@ -41,7 +44,7 @@ std::string read_entry(const ZipReader& z, const std::string& name);
 // compressed while the archive is written.
 struct OutEntry {
     std::string name;
-    std::optional<zip_uint64_t> copy_from;
+    std::optional<std::uint64_t> copy_from;
     std::string data;
     std::shared_ptr<const Deflated> deflated;
 };
@@ -52,4 +55,4 @@ struct OutEntry {
 void write_zip_atomically(const std::string& out_path, const ZipReader& source,
                           const std::vector<OutEntry>& entries);
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

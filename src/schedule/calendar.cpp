@@ -5,9 +5,11 @@
 #include <limits>
 #include <stdexcept>
 
-#include "driver/stop.hpp"
+#include "core/listing.hpp"
+#include "core/number_text.hpp"
+#include "core/stop.hpp"
 
-namespace quinzenas {
+namespace quinzenas::schedule {
 
 namespace {
 
@@ -16,16 +18,32 @@ using std::chrono::month;
 using std::chrono::sys_days;
 using std::chrono::year;
 
+using core::Activity;
+using core::number_text;
+using core::Stop;
+using inputs::CellValue;
+using inputs::FortnightSettings;
+using inputs::Quadrant;
+using inputs::Span;
+using ooxml::DateTime;
+using ooxml::Duration;
+using ooxml::TimeOfDay;
+
 const long long FIRST_DAY = sys_days{year{1} / month{1} / day{1}}.time_since_epoch().count();
 const long long LAST_DAY = sys_days{year{9999} / month{12} / day{31}}.time_since_epoch().count();
 
-std::string number_text(double v) {
-    char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, v);  // shortest exact form
-    return std::string(buf, result.ptr);
+// "12:30", or "12:30:15" when the seconds are not whole minutes.
+std::string clock_text(double seconds) {
+    if (!(seconds >= 0 && seconds < 1e9)) return number_text(seconds) + " segundos";
+    const long long total = static_cast<long long>(seconds);
+    const auto two = [](long long n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    std::string s = two(total / 3600) + ":" + two(total / 60 % 60);
+    if (total % 60 != 0) s += ":" + two(total % 60);
+    return s;
 }
 
-// A start or end that is not a date, as the planner would recognise it in the workbook.
+// A start or end that is not a date, as the planner would recognise it in the workbook: its kind
+// and its value.
 std::string describe(const CellValue& v) {
     struct Describe {
         std::string operator()(const std::monostate&) const { return "vazio"; }
@@ -34,12 +52,33 @@ std::string describe(const CellValue& v) {
         std::string operator()(bool b) const {
             return std::string("valor logico ") + (b ? "VERDADEIRO" : "FALSO");
         }
-        std::string operator()(const DateTime& dt) const { return "data e hora " + fmt(dt.date); }
+        std::string operator()(const DateTime& dt) const {
+            return "data e hora " + fmt(dt.date) + " " + clock_text(dt.seconds);
+        }
         std::string operator()(const Date& d) const { return "data " + fmt(d); }
-        std::string operator()(const TimeOfDay&) const { return "hora"; }
-        std::string operator()(const Duration&) const { return "duracao"; }
+        std::string operator()(const TimeOfDay& t) const { return "hora " + clock_text(t.seconds); }
+        std::string operator()(const Duration& u) const {
+            return "duracao de " + number_text(u.days) + " dias";
+        }
     };
     return std::visit(Describe{}, v);
+}
+
+// What a start or end is to the planner: "inicio da geotecnia do quadrante 1-2/D-C".
+std::string role_words(const Quadrant& q, Activity a, bool end) {
+    return std::string(end ? "termino" : "inicio") + " da " + core::activity_name(a) +
+           " do quadrante " + inputs::code_of(q);
+}
+
+// A start or end of the workbook: its cell, and what it is to the planner.
+// "Planejamento!C5 (inicio da geotecnia do quadrante 1-2/D-C)"
+std::string cell_words(const Quadrant& q, Activity a, bool end) {
+    return inputs::date_cell(q, a, end) + " (" + role_words(q, a, end) + ")";
+}
+
+// One line of a list of cells that hold no date: "Planejamento!C5: texto 'x' (inicio da ...)".
+std::string undated_line(const Quadrant& q, Activity a, bool end, const CellValue& v) {
+    return inputs::date_cell(q, a, end) + ": " + describe(v) + " (" + role_words(q, a, end) + ")";
 }
 
 // Values that count as no date at all: besides an empty cell, the number zero, the empty text,
@@ -53,11 +92,21 @@ bool is_blank(const CellValue& v) {
     return false;
 }
 
-// The date of a start or end that status has to compare with a period's last day.
-Date date_to_compare(const CellValue& v, const char* what) {
-    if (const Date* d = std::get_if<Date>(&v)) return *d;
-    throw std::runtime_error(std::string("o ") + what +
-                             " de uma atividade nao e uma data: " + describe(v));
+// Which of a start and an end `status` has to compare with `p_end` and finds no date in:
+// the start, the end, or neither (nullptr).
+const CellValue* undated_operand(const CellValue& inicio, const CellValue& termino, Date p_end) {
+    if (std::holds_alternative<std::monostate>(inicio)) return nullptr;
+    const Date* start = std::get_if<Date>(&inicio);
+    if (!start) return &inicio;
+    if (*start > p_end || std::holds_alternative<std::monostate>(termino)) return nullptr;
+    return std::holds_alternative<Date>(termino) ? nullptr : &termino;
+}
+
+// status's own words for a start or end it cannot compare: "o inicio de uma atividade nao e uma
+// data: numero 0".
+std::string undated_text(const CellValue& inicio, const CellValue* bad) {
+    return std::string("o ") + (bad == &inicio ? "inicio" : "termino") +
+           " de uma atividade nao e uma data: " + describe(*bad);
 }
 
 }  // namespace
@@ -80,24 +129,41 @@ std::vector<Period> build_periods(const std::vector<Quadrant>& quads,
                                  std::to_string(settings.period_days));
     }
     // Collect every start and end, in quadrant order and within a quadrant geo, inf, sup.
-    std::vector<const CellValue*> dates;
+    struct Collected {
+        const Quadrant* quad;
+        Activity act;
+        bool end;
+        const CellValue* value;
+    };
+    std::vector<Collected> dates;
     for (const Quadrant& q : quads) {
-        for (const Span* span : {&q.geo, &q.inf, &q.sup}) {
-            for (const CellValue* v : {&span->start, &span->end}) {
-                if (!is_blank(*v)) dates.push_back(v);
-            }
+        for (const Activity a : {Activity::geo, Activity::inf, Activity::sup}) {
+            const Span& span = inputs::span_of(q, a);
+            if (!is_blank(span.start)) dates.push_back({&q, a, false, &span.start});
+            if (!is_blank(span.end)) dates.push_back({&q, a, true, &span.end});
         }
     }
     if (dates.empty()) throw Stop("ERRO: a planilha nao tem nenhuma data preenchida.");
-    for (const CellValue* v : dates) {
-        if (!std::holds_alternative<Date>(*v)) {
-            throw std::runtime_error(
-                "a planilha tem, entre as datas de inicio e termino, um valor que nao e data: " +
-                describe(*v));
-        }
+    std::vector<std::string> undated;
+    const Collected* first_undated = nullptr;
+    for (const Collected& c : dates) {
+        if (std::holds_alternative<Date>(*c.value)) continue;
+        if (!first_undated) first_undated = &c;
+        undated.push_back(undated_line(*c.quad, c.act, c.end, *c.value));
     }
-    Date data_fim = std::get<Date>(*dates.front());
-    for (const CellValue* v : dates) data_fim = std::max(data_fim, std::get<Date>(*v));
+    if (first_undated) {
+        const Collected& c = *first_undated;
+        std::string text =
+            "a planilha tem, entre as datas de inicio e termino, um valor que nao e data: " +
+            describe(*c.value) + " na celula " + cell_words(*c.quad, c.act, c.end);
+        if (undated.size() > 1) {
+            text += "\nCelulas de inicio e termino que nao sao datas (" +
+                    std::to_string(undated.size()) + "):" + core::listing(undated);
+        }
+        throw std::runtime_error(text);
+    }
+    Date data_fim = std::get<Date>(*dates.front().value);
+    for (const Collected& c : dates) data_fim = std::max(data_fim, std::get<Date>(*c.value));
 
     if (data_fim < settings.start) {
         throw Stop(
@@ -124,10 +190,44 @@ std::vector<Period> build_periods(const std::vector<Quadrant>& quads,
 }
 
 Status status(const CellValue& inicio, const CellValue& termino, Date p_end) {
+    if (const CellValue* bad = undated_operand(inicio, termino, p_end)) {
+        throw std::runtime_error(undated_text(inicio, bad));
+    }
     if (std::holds_alternative<std::monostate>(inicio)) return Status::none;
-    if (date_to_compare(inicio, "inicio") > p_end) return Status::none;
+    if (std::get<Date>(inicio) > p_end) return Status::none;
     if (std::holds_alternative<std::monostate>(termino)) return Status::andamento;
-    return date_to_compare(termino, "termino") <= p_end ? Status::concluido : Status::andamento;
+    return std::get<Date>(termino) <= p_end ? Status::concluido : Status::andamento;
+}
+
+Status quadrant_status(const Quadrant& q, Activity a, Date p_end,
+                       const std::vector<Quadrant>& quads, Date last_end) {
+    const Span& s = inputs::span_of(q, a);
+    const CellValue* bad = undated_operand(s.start, s.end, p_end);
+    if (!bad) return status(s.start, s.end, p_end);
+
+    std::string text = undated_text(s.start, bad) + " na celula " + cell_words(q, a, bad == &s.end);
+    std::vector<std::string> undated;
+    for (const Quadrant& other : quads) {
+        for (const Activity b : {Activity::geo, Activity::inf, Activity::sup}) {
+            const Span& span = inputs::span_of(other, b);
+            if (const CellValue* v = undated_operand(span.start, span.end, last_end)) {
+                undated.push_back(undated_line(other, b, v == &span.end, *v));
+            }
+        }
+    }
+    if (undated.size() > 1) {
+        text += "\nCelulas de inicio e termino que nao sao datas (" +
+                std::to_string(undated.size()) + "):" + core::listing(undated);
+    }
+    throw std::runtime_error(text);
+}
+
+bool drawn_by(const Quadrant& q, Date last_end) {
+    for (const Activity a : {Activity::geo, Activity::inf, Activity::sup}) {
+        const Date* start = std::get_if<Date>(&inputs::span_of(q, a).start);
+        if (start && *start <= last_end) return true;
+    }
+    return false;
 }
 
 std::string fmt(Date d) {
@@ -148,4 +248,8 @@ std::string fmt_num(long long num) {
     return (num >= 0 && num <= 9 ? "0" : "") + std::to_string(num);
 }
 
-}  // namespace quinzenas
+std::string describe_period(const Period& p) {
+    return fmt_num(p.num) + " (" + fmt(p.p_start) + " a " + fmt(p.p_end) + ")";
+}
+
+}  // namespace quinzenas::schedule

@@ -2,11 +2,15 @@
 #include <string>
 #include <vector>
 
-#include "inputs/colour_key.hpp"
-#include "inputs/colours.hpp"
+#include "core/activity.hpp"
+#include "core/date.hpp"
+#include "inputs/settings.hpp"
 #include "inputs/workbook.hpp"
 
-namespace quinzenas {
+namespace quinzenas::schedule {
+
+using core::Date;
+using core::Status;
 
 struct Period {
     long long num = 0;
@@ -21,12 +25,22 @@ Date add_days(Date d, long long days);
 // `quads`. Throws a Stop when the workbook has no date or every date lies before START, and
 // std::runtime_error for a start or end that is neither a date nor blank (empty, 0, "", FALSE,
 // a zero duration) or for a period that leaves the calendar.
-std::vector<Period> build_periods(const std::vector<Quadrant>& quads,
-                                  const FortnightSettings& settings);
+std::vector<Period> build_periods(const std::vector<inputs::Quadrant>& quads,
+                                  const inputs::FortnightSettings& settings);
 
 // An activity's status on a period's last day. A start or end that must be compared and is not a
 // date throws std::runtime_error.
-Status status(const CellValue& inicio, const CellValue& termino, Date p_end);
+Status status(const inputs::CellValue& inicio, const inputs::CellValue& termino, Date p_end);
+
+// The status of activity `a` of quadrant `q` on `p_end`. A start or end that must be compared and
+// is not a date throws std::runtime_error naming its cell and every other cell of `quads` that
+// would fail the same way on a fortnight slide ending by `last_end`, the last one drawn.
+Status quadrant_status(const inputs::Quadrant& q, core::Activity a, Date p_end,
+                       const std::vector<inputs::Quadrant>& quads, Date last_end);
+
+// Whether the quadrant is drawn on a fortnight slide ending by `last_end`: one of its activities
+// has a start date no later than that.
+bool drawn_by(const inputs::Quadrant& q, Date last_end);
 
 // dd/mm/yyyy, the year without leading zeros.
 std::string fmt(Date d);
@@ -34,4 +48,7 @@ std::string fmt(Date d);
 // A period number as shown to the planner: 0 to 9 with a leading zero ("02"), others plain.
 std::string fmt_num(long long num);
 
-}  // namespace quinzenas
+// A period as the planner reads it: "02 (14/12/2026 a 27/12/2026)".
+std::string describe_period(const Period& p);
+
+}  // namespace quinzenas::schedule

@@ -1,11 +1,19 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace quinzenas {
+#include "core/date.hpp"
+
+namespace quinzenas::inputs {
+struct Quadrant;
+}
+
+namespace quinzenas::schedule {
 
 enum class Image { im1, im2 };
 
@@ -87,6 +95,12 @@ inline constexpr double IM2_COL_STEP = mean_col_step(IM2_COLS_LIST);
 // "im1" or "im2".
 constexpr const char* image_name(Image img) { return img == Image::im1 ? "im1" : "im2"; }
 
+// The picture as the planner sees it on the fortnight slide: "planta de cima, a esquerda", and
+// at length "planta de cima, a esquerda: primeira imagem do slide de quinzena, colunas 1 a 26".
+// im1 fills the upper part of the slide from its left edge, im2 the lower right.
+std::string picture_name(Image img);
+std::string picture_words(Image img);
+
 // im1 when both columns are at most 26, else im2; the columns are not checked.
 Image which_image(long long c1, long long c2);
 
@@ -95,9 +109,35 @@ Image which_image(long long c1, long long c2);
 double col_px(Image img, long long col);
 double row_px(Image img, const std::string& row);
 
+// Why a grid column or row label cannot be looked up on a picture, in the words col_px and
+// row_px fail with ("coluna 25 nao existe na imagem im2"); nullopt when the table has it.
+std::optional<std::string> col_missing(Image img, long long col);
+std::optional<std::string> row_missing(Image img, const std::string& row);
+
+// The failure of drawing quadrant `q`, whose `missing` (col_missing or row_missing of the picture
+// which_image gives it) the grid lacks: the quadrant, its row of the workbook and the picture in
+// words, then every quadrant of `quads` drawn on a fortnight slide ending by `last_end` (the last
+// one) that the grid lacks as well.
+[[noreturn]] void fail_off_grid(const std::string& missing, const inputs::Quadrant& q,
+                                const std::vector<inputs::Quadrant>& quads, core::Date last_end);
+
 // The quadrant's rectangle on the picture which_image chooses, x0 <= x1 and y0 <= y1. Looks up
 // c1, c2, r1, r2 in this order and fails at the first one missing.
 PixelRect quad_pixel_rect(long long c1, long long c2, const std::string& r1, const std::string& r2);
+
+// The largest magnitude of a slide coordinate written into markup: below 2^63, so that its
+// integer part fits a long long.
+inline constexpr double MAX_EMU = 9.2e18;
+
+// A marker writes four values: its width (step x frac) x sx, its height (step x frac) x sy, and
+// its left and top edges, the corner point less half of each size. Corner points lie between 0
+// and 1.3e7 EMU, so an edge lies between -size/2 and 1.3e7: once both sizes are below MAX_EMU on
+// both pictures, every written value is. The sizes are computed in the overlays' order of
+// operations, so the comparison holds for the very doubles that are written.
+bool marker_fits(double frac);
+
+// The Stop for a marker fraction whose markers would not fit on the slide.
+void require_marker_fits(double frac);
 
 // Pixel position on a picture to slide position in EMU, unrounded.
 Emu to_emu(Image img, double px, double py);
@@ -107,4 +147,4 @@ double scale_x(Image img);
 double scale_y(Image img);
 double col_step_px(Image img);
 
-}  // namespace quinzenas
+}  // namespace quinzenas::schedule

@@ -1,6 +1,7 @@
 #include "check/package_check.hpp"
 
 #include <gtest/gtest.h>
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlschemas.h>
 
@@ -24,6 +25,8 @@
 
 namespace quinzenas::test {
 
+using namespace quinzenas::ooxml;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,8 +40,29 @@ constexpr const char* NS_MC = "http://schemas.openxmlformats.org/markup-compatib
 constexpr std::string_view NS_XML = "http://www.w3.org/XML/1998/namespace";
 constexpr std::string_view ECMA_NS_PREFIX = "http://schemas.openxmlformats.org/";
 constexpr std::string_view MICROSOFT_NS_PREFIX = "http://schemas.microsoft.com/";
+constexpr const char* NS_P14 = "http://schemas.microsoft.com/office/powerpoint/2010/main";
+constexpr const char* NS_DSP = "http://schemas.microsoft.com/office/drawing/2008/diagram";
+constexpr const char* NS_EXTENDED_PROPS =
+    "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties";
+constexpr const char* REL_EXTENDED_PROPS =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
 constexpr const char* SLIDE_TYPE =
     "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
+
+// Relationship types (their last segment) whose target belongs to the one slide that relates
+// it: charts, the SmartArt parts, embedded objects and packages, VML drawings, tags, comments
+// (legacy and threaded), notes, content parts (ink) and controls.
+const std::set<std::string> SLIDE_PRIVATE_TYPES = {
+    "chart",         "diagramData",    "diagramLayout", "diagramQuickStyle",
+    "diagramColors", "diagramDrawing", "oleObject",     "package",
+    "vmlDrawing",    "tags",           "comments",      "notesSlide",
+    "customXml",     "control"};
+// Relationship types whose targets any number of parts may share: media and the parts of the
+// presentation as a whole. Every other relationship of a slide's private part leads to a part
+// private to that slide as well (a chart's workbook, style, colours, theme override, drawing).
+const std::set<std::string> SHARED_TYPES = {"image",       "audio",       "video", "media",
+                                            "hdphoto",     "hyperlink",   "slide", "slideLayout",
+                                            "slideMaster", "notesMaster", "theme", "font"};
 
 constexpr const char* PML_XSD = "pml.xsd";
 constexpr const char* CONTENT_TYPES_XSD = "opc-contentTypes.xsd";
@@ -70,9 +94,7 @@ std::string_view href_of(const xmlNs* ns) {
                           : std::string_view();
 }
 
-std::string_view local_name(const xmlNode* n) {
-    return reinterpret_cast<const char*>(n->name);
-}
+std::string_view local_name(const xmlNode* n) { return reinterpret_cast<const char*>(n->name); }
 
 std::string extension_of(const std::string& name) {
     const size_t slash = name.rfind('/');
@@ -236,9 +258,9 @@ void strip_element(xmlNode* el, bool in_ext) {
         if (is_foreign_attribute(a)) xmlRemoveProp(a);
         a = next;
     }
-    const bool children_in_ext = in_ext || (local_name(el) == "ext" && el->parent &&
-                                            el->parent->type == XML_ELEMENT_NODE &&
-                                            local_name(el->parent) == "extLst");
+    const bool children_in_ext =
+        in_ext || (local_name(el) == "ext" && el->parent && el->parent->type == XML_ELEMENT_NODE &&
+                   local_name(el->parent) == "extLst");
     for (xmlNode* c = el->children; c;) {
         if (c->type != XML_ELEMENT_NODE) {
             c = c->next;
@@ -267,7 +289,7 @@ struct Rel {
 
 struct View {
     ZipReader zip;
-    std::map<std::string, zip_uint64_t> parts;       // every entry but folders, by name
+    std::map<std::string, std::uint64_t> parts;       // every entry but folders, by name
     std::map<std::string, std::string> name_of;      // lower-case part name -> part name
     std::map<std::string, std::string> ct_defaults;  // lower-case extension -> content type
     std::map<std::string, std::string> ct_overrides;  // lower-case part name -> content type
@@ -336,7 +358,8 @@ void check_content_types(View& v, const std::optional<fs::path>& schemas, Proble
         if (!v.ct_overrides.emplace(lower(part), attr(o, "ContentType").value_or("")).second) {
             out.push_back(where + "Override repetido para " + name);
         }
-        if (find_part(v, part).empty()) out.push_back(where + "Override para parte inexistente " + name);
+        if (find_part(v, part).empty())
+            out.push_back(where + "Override para parte inexistente " + name);
     }
     for (const auto& [part, entry] : v.parts) {
         if (part != CONTENT_TYPES_PART && !content_type_of(v, part)) {
@@ -372,7 +395,8 @@ void load_relationships(View& v, const std::optional<fs::path>& schemas, Problem
                 const std::string target = resolve_target(*source, attr(r, "Target").value_or(""));
                 rel.target_part = find_part(v, target);
                 if (rel.target_part.empty()) {
-                    out.push_back(part + ": " + rel.id + " aponta para parte inexistente " + target);
+                    out.push_back(part + ": " + rel.id + " aponta para parte inexistente " +
+                                  target);
                     rel.target_part = target;
                 }
             }
@@ -447,18 +471,68 @@ void check_slide_ids(const View& v, const std::string& part, xmlDoc* doc, Proble
     }
 }
 
-void collect_shape_ids(const xmlNode* n, std::map<std::string, int>& count) {
-    for (; n; n = n->next) {
-        if (n->type != XML_ELEMENT_NODE) continue;
-        if (is(n, NS_P, "cNvPr")) ++count[id_key(attr(n, "id").value_or(""))];
-        collect_shape_ids(n->children, count);
+using IdCount = std::map<std::string, int>;
+
+// The id of a shape's own p:cNvPr (in its nvSpPr, nvPicPr, ... or p14:nvContentPartPr).
+std::optional<std::string> own_shape_id(const xmlNode* shape) {
+    for (const xmlNode* nv = shape->children; nv; nv = nv->next) {
+        if (nv->type != XML_ELEMENT_NODE) continue;
+        if (local_name(nv).substr(0, 2) != "nv") return std::nullopt;
+        for (const xmlNode* c = nv->children; c; c = c->next) {
+            if (c->type == XML_ELEMENT_NODE && local_name(c) == "cNvPr") {
+                return id_key(attr(c, "id").value_or(""));
+            }
+        }
+        return std::nullopt;
     }
+    return std::nullopt;
 }
 
+bool is_shape(const xmlNode* n) {
+    for (const char* kind : {"sp", "grpSp", "graphicFrame", "cxnSp", "pic", "contentPart"}) {
+        if (is(n, NS_P, kind)) return true;
+    }
+    return false;
+}
+
+// How often each shape id occurs among the children of a shape tree or group, as a reader sees
+// them: the group's own id, each shape's, a group's children's; of an mc:AlternateContent, one
+// branch, so an id counts as often as in the branch where it occurs most. Ids inside a shape's
+// content (the picture of an embedded object's fallback) are not shape ids of the slide.
+IdCount visible_shape_ids(const xmlNode* parent) {
+    IdCount out;
+    for (const xmlNode* c = parent->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE) continue;
+        if (is(c, NS_MC, "AlternateContent")) {
+            IdCount widest;
+            for (const xmlNode* branch = c->children; branch; branch = branch->next) {
+                if (branch->type != XML_ELEMENT_NODE) continue;
+                for (const auto& [id, n] : visible_shape_ids(branch)) {
+                    widest[id] = std::max(widest[id], n);
+                }
+            }
+            for (const auto& [id, n] : widest) out[id] += n;
+        } else if (is(c, NS_P, "nvGrpSpPr")) {
+            if (const xmlNode* cnv = first_child(const_cast<xmlNode*>(c), NS_P, "cNvPr")) {
+                ++out[id_key(attr(cnv, "id").value_or(""))];
+            }
+        } else if (is_shape(c)) {
+            if (is(c, NS_P, "grpSp")) {
+                for (const auto& [id, n] : visible_shape_ids(c)) out[id] += n;
+            } else if (std::optional<std::string> id = own_shape_id(c)) {
+                ++out[*id];
+            }
+        }
+    }
+    return out;
+}
+
+// Shape ids are unique within each slide, through groups and within each branch a reader may
+// take of an mc:AlternateContent (the same shape in its Choice and its Fallback is one shape).
 void check_shape_ids(const std::string& part, xmlDoc* doc, Problems& out) {
-    std::map<std::string, int> count;
-    collect_shape_ids(root(doc), count);
-    for (const auto& [id, n] : count) {
+    const xmlNode* tree = first_child(first_child(root(doc), NS_P, "cSld"), NS_P, "spTree");
+    if (!tree) return;
+    for (const auto& [id, n] : visible_shape_ids(tree)) {
         if (n > 1) {
             out.push_back(part + ": id de forma " + id + " repetido (" + std::to_string(n) +
                           " vezes)");
@@ -466,18 +540,142 @@ void check_shape_ids(const std::string& part, xmlDoc* doc, Problems& out) {
     }
 }
 
-void check_notes_owners(const View& v, const std::set<std::string>& slides, Problems& out) {
-    std::map<std::string, std::vector<std::string>> owners;
+std::string type_suffix(const std::string& type) { return type.substr(type.rfind('/') + 1); }
+
+std::string joined(const std::set<std::string>& names) {
+    std::string out;
+    for (const std::string& s : names) out += (out.empty() ? "" : ", ") + s;
+    return out;
+}
+
+// A part that belongs to one slide (Chart, SmartArt part, embedded object, notes, ...) is
+// reached from one slide only: directly, or through the parts private to that slide (the
+// workbook of a chart, say). Media and presentation-wide parts may be shared.
+void check_private_parts(const View& v, const std::set<std::string>& slides, Problems& out) {
+    std::map<std::string, std::set<std::string>> owners;
+    std::set<std::string> notes;
     for (const std::string& slide : slides) {
-        for (const Rel* r : rels_of_type(v, slide, REL_NOTES_SLIDE)) {
-            owners[r->target_part].push_back(slide);
+        std::set<std::string> seen;
+        std::vector<std::string> todo;
+        if (auto it = v.rels.find(slide); it != v.rels.end()) {
+            for (const Rel& r : it->second) {
+                if (r.external || !SLIDE_PRIVATE_TYPES.count(type_suffix(r.type))) continue;
+                if (r.type == REL_NOTES_SLIDE) notes.insert(r.target_part);
+                if (seen.insert(r.target_part).second) todo.push_back(r.target_part);
+            }
+        }
+        while (!todo.empty()) {
+            const std::string part = todo.back();
+            todo.pop_back();
+            owners[part].insert(slide);
+            auto it = v.rels.find(part);
+            if (it == v.rels.end()) continue;
+            for (const Rel& r : it->second) {
+                if (r.external || SHARED_TYPES.count(type_suffix(r.type))) continue;
+                if (seen.insert(r.target_part).second) todo.push_back(r.target_part);
+            }
         }
     }
-    for (const auto& [notes, list] : owners) {
+    for (const auto& [part, list] : owners) {
         if (list.size() < 2) continue;
-        std::string names;
-        for (const std::string& s : list) names += (names.empty() ? "" : ", ") + s;
-        out.push_back(notes + ": anotacoes de mais de um slide (" + names + ")");
+        out.push_back(part +
+                      (notes.count(part) ? ": anotacoes de mais de um slide ("
+                                         : ": parte de um slide so em mais de um slide (") +
+                      joined(list) + ")");
+    }
+}
+
+const xmlNode* find_descendant(const xmlNode* n, const char* ns, const char* local) {
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (is(n, ns, local)) return n;
+        if (const xmlNode* found = find_descendant(n->children, ns, local)) return found;
+    }
+    return nullptr;
+}
+
+// A SmartArt data part names, in dsp:dataModelExt/@relId, the relationship of its slide to the
+// diagram's drawing part; that id must be one of the slide's diagramDrawing relationships.
+void check_diagram_drawing_ids(const View& v, const std::set<std::string>& slides, Problems& out) {
+    for (const std::string& slide : slides) {
+        auto it = v.rels.find(slide);
+        if (it == v.rels.end()) continue;
+        for (const Rel& r : it->second) {
+            if (r.external || type_suffix(r.type) != "diagramData" ||
+                !v.parts.count(r.target_part)) {
+                continue;
+            }
+            Problems ignored;  // a part that does not parse is reported with the others
+            XmlDoc data = parse_part(v, r.target_part, ignored);
+            const xmlNode* ext =
+                data ? find_descendant(root(data.get()), NS_DSP, "dataModelExt") : nullptr;
+            if (!ext) continue;
+            const std::string rel_id = attr(ext, "relId").value_or("");
+            const Rel* drawing = rel_by_id(v, slide, rel_id);
+            if (!drawing || drawing->external || type_suffix(drawing->type) != "diagramDrawing") {
+                out.push_back(r.target_part + ": dsp:dataModelExt relId=\"" + rel_id +
+                              "\" nao e uma relacao de " + slide + " com um desenho de diagrama");
+            }
+        }
+    }
+}
+
+// The section list (p14:sectionLst) holds every slide of p:sldIdLst once, in the same order.
+void check_sections(const std::string& part, xmlDoc* doc, Problems& out) {
+    const xmlNode* list = find_descendant(root(doc), NS_P14, "sectionLst");
+    if (!list) return;
+    std::vector<std::string> slides;
+    for (xmlNode* e : children(first_child(root(doc), NS_P, "sldIdLst"), NS_P, "sldId")) {
+        slides.push_back(id_key(attr(e, "id").value_or("")));
+    }
+    const std::set<std::string> listed(slides.begin(), slides.end());
+    std::vector<std::string> in_sections;
+    std::set<std::string> seen;
+    for (xmlNode* section : children(const_cast<xmlNode*>(list), NS_P14, "section")) {
+        const std::string name = attr(section, "name").value_or("");
+        for (xmlNode* e : children(first_child(section, NS_P14, "sldIdLst"), NS_P14, "sldId")) {
+            const std::string id = id_key(attr(e, "id").value_or(""));
+            if (!listed.count(id)) {
+                out.push_back(part + ": a secao \"" + name + "\" nomeia o slide " + id +
+                              ", que nao esta em p:sldIdLst");
+            } else if (!seen.insert(id).second) {
+                out.push_back(part + ": slide " + id + " em mais de uma secao");
+            } else {
+                in_sections.push_back(id);
+            }
+        }
+    }
+    std::vector<std::string> expected;
+    for (const std::string& id : slides) {
+        if (seen.count(id)) {
+            expected.push_back(id);
+        } else {
+            out.push_back(part + ": slide " + id + " fora das secoes");
+        }
+    }
+    if (in_sections != expected) {
+        out.push_back(part + ": as secoes listam os slides em outra ordem que p:sldIdLst");
+    }
+}
+
+// docProps/app.xml, when it gives the number of slides, gives the right one.
+void check_slide_count(const View& v, const std::string& main_part, Problems& out) {
+    auto props = rels_of_type(v, "", REL_EXTENDED_PROPS);
+    if (props.empty() || !v.parts.count(props.front()->target_part) || main_part.empty() ||
+        !v.parts.count(main_part)) {
+        return;
+    }
+    Problems ignored;
+    XmlDoc app = parse_part(v, props.front()->target_part, ignored);
+    XmlDoc pres = parse_part(v, main_part, ignored);
+    if (!app || !pres) return;
+    const xmlNode* count = first_child(root(app.get()), NS_EXTENDED_PROPS, "Slides");
+    if (!count) return;
+    const std::size_t slides =
+        children(first_child(root(pres.get()), NS_P, "sldIdLst"), NS_P, "sldId").size();
+    if (text_of(count) != std::to_string(slides)) {
+        out.push_back(props.front()->target_part + ": Slides " + text_of(count) +
+                      ", mas a apresentacao tem " + std::to_string(slides) + " slides");
     }
 }
 
@@ -539,12 +737,18 @@ Problems check(const std::string& path, const std::string& schemas_dir) {
         check_references(v, part, root(doc.get()), out);
         const bool is_main = part == main_part;
         if (!is_main && !slides.count(part)) continue;
-        if (is_main) check_slide_ids(v, part, doc.get(), out);
+        if (is_main) {
+            check_slide_ids(v, part, doc.get(), out);
+            check_sections(part, doc.get(), out);
+        } else {
+            check_shape_ids(part, doc.get(), out);
+        }
         strip_markup_compatibility(doc.get());
-        if (!is_main) check_shape_ids(part, doc.get(), out);
         validate(doc.get(), schemas, PML_XSD, part, out);
     }
-    check_notes_owners(v, slides, out);
+    check_private_parts(v, slides, out);
+    check_diagram_drawing_ids(v, slides, out);
+    check_slide_count(v, main_part, out);
     check_media_stored_once(v, out);
     return out;
 }
@@ -566,7 +770,8 @@ std::vector<std::string> check_package(const std::string& pptx_path) {
 
 void expect_clean_package(const std::string& path, std::source_location where) {
     for (const std::string& problem : check_package(path)) {
-        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << path << ": " << problem;
+        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+            << path << ": " << problem;
     }
 }
 

@@ -20,8 +20,14 @@ namespace quinzenas::test {
 // given twice and no Override names a missing part; relationship ids are unique per part and
 // every internal target exists; every attribute in the relationships namespace resolves in its
 // part's relationships; slide ids are unique and within 256..2147483647 and no slide is listed
-// twice; shape ids are unique within each slide, through groups; no notes slide belongs to two
-// slides; no two media parts hold the same bytes.
+// twice; the section list, when there is one, holds every slide once and in the order of the
+// slide id list; shape ids are unique within each slide, through groups and within each branch
+// of an mc:AlternateContent (ids inside a shape's content, such as the fallback picture of an
+// embedded object, are not counted); a part that belongs to one slide (chart, SmartArt part,
+// embedded object or package, VML drawing, tags, comments, notes slide, content part, control,
+// and every part these reach but media) is reached from one slide only; a SmartArt data part's
+// dsp:dataModelExt/@relId names its slide's relationship to a diagram drawing; docProps/app.xml
+// gives the right number of slides; no two media parts hold the same bytes.
 std::vector<std::string> check_package(const std::string& pptx_path);
 
 // The same with another schemas folder.

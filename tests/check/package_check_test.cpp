@@ -10,21 +10,28 @@
 #include <stdexcept>
 #include <utility>
 
-#include "e2e/harness.hpp"
+#include "support/fixtures.hpp"
 #include "ooxml/xml.hpp"
 #include "ooxml/zip.hpp"
 
 namespace quinzenas::test {
+
+using namespace quinzenas::ooxml;
 namespace {
 
 namespace fs = std::filesystem;
 
+// Our own decks, LibreOffice's, and the templates cut from decks of desktop presentation
+// programs (tests/fixtures/real), which hold charts, SmartArt, embedded objects, ink, comments,
+// tags and sections as those programs write them.
 TEST(PackageCheck, FixtureDecksAndTheExampleTemplateAreClean) {
     std::vector<fs::path> decks{example_file("modelo.pptx")};
-    for (const auto& e : fs::directory_iterator(FIXTURES_DIR)) {
-        if (e.path().extension() == ".pptx") decks.push_back(e.path());
+    for (const fs::path& dir : {fs::path(FIXTURES_DIR), fs::path(FIXTURES_DIR) / "real"}) {
+        for (const auto& e : fs::directory_iterator(dir)) {
+            if (e.path().extension() == ".pptx") decks.push_back(e.path());
+        }
     }
-    ASSERT_GE(decks.size(), 6u);  // the example, the generated decks, the LibreOffice save
+    ASSERT_GE(decks.size(), 20u);
     for (const fs::path& deck : decks) expect_clean_package(deck.string());
 }
 
@@ -71,7 +78,23 @@ struct Mutation {
     const char* part;
     const char* fragment;
     bool needs_schemas = false;
+    const char* source = "modelo_rico.pptx";  // the fixture it edits
 };
+
+// Relates `slide` (its relationships part) to `target` as well, with this type.
+void relate_also(Entries& e, const std::string& slide_rels, const std::string& type,
+                 const std::string& target) {
+    replace(e, slide_rels, "</Relationships>",
+            "<Relationship Id=\"rId900\" Type=\"" + type + "\" Target=\"" + target +
+                "\"/></Relationships>");
+}
+
+constexpr const char* REL_TYPES =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+std::string rel_type(const char* last) { return std::string(REL_TYPES) + last; }
+
+constexpr const char* SECTIONS_DECK = "modelo_secoes.pptx";
+constexpr const char* PRESENTATION = "ppt/presentation.xml";
 
 void PrintTo(const Mutation& m, std::ostream* os) { *os << m.name; }
 
@@ -114,8 +137,8 @@ const Mutation MUTATIONS[] = {
     {"DuplicateRelationshipId",
      [](Entries& e) { replace(e, SLIDE_RELS, "Id=\"rId4\"", "Id=\"rId3\""); }, SLIDE_RELS,
      "Id rId3 repetido"},
-    {"MissingRelationshipTarget", [](Entries& e) { drop(e, "ppt/media/image2.png"); },
-     SLIDE_RELS, "rId3 aponta para parte inexistente ppt/media/image2.png"},
+    {"MissingRelationshipTarget", [](Entries& e) { drop(e, "ppt/media/image2.png"); }, SLIDE_RELS,
+     "rId3 aponta para parte inexistente ppt/media/image2.png"},
     {"NotesSlideOfTwoSlides",
      [](Entries& e) {
          replace(e, "ppt/slides/_rels/slide1.xml.rels", "</Relationships>",
@@ -131,8 +154,8 @@ const Mutation MUTATIONS[] = {
          e.emplace_back("ppt/media/image3.png", std::move(copy));
      },
      "ppt/media/image3.png", "mesmo conteudo que ppt/media/image1.png"},
-    {"MalformedSlide",
-     [](Entries& e) { replace(e, SLIDE, "</p:sld>", "</p:sl>"); }, SLIDE, "XML invalido"},
+    {"MalformedSlide", [](Entries& e) { replace(e, SLIDE, "</p:sld>", "</p:sl>"); }, SLIDE,
+     "XML invalido"},
     {"DoctypeInSlide",
      [](Entries& e) {
          replace(e, SLIDE, "<p:sld ", "<!DOCTYPE p:sld [<!ENTITY x \"y\">]><p:sld ");
@@ -150,7 +173,9 @@ const Mutation MUTATIONS[] = {
      },
      SLIDE_RELS, "TargetMode", true},
     {"BadContentTypeText",
-     [](Entries& e) { replace(e, TYPES, "ContentType=\"image/png\"", "ContentType=\"image png\""); },
+     [](Entries& e) {
+         replace(e, TYPES, "ContentType=\"image/png\"", "ContentType=\"image png\"");
+     },
      TYPES, "ContentType", true},
     {"ElementOutOfOrderInsideFallback",  // the fallback branch is what gets validated
      [](Entries& e) {
@@ -174,6 +199,125 @@ const Mutation MUTATIONS[] = {
                      "</p:transition></mc:Fallback></mc:AlternateContent>");
      },
      "", ""},
+
+    // Parts that belong to one slide, related from a second one (the cover).
+    {"ChartOfTwoSlides",
+     [](Entries& e) {
+         relate_also(e, "ppt/slides/_rels/slide2.xml.rels", rel_type("chart"),
+                     "../charts/chart1.xml");
+     },
+     "ppt/charts/chart1.xml",
+     "parte de um slide so em mais de um slide (ppt/slides/slide1.xml, ppt/slides/slide2.xml)",
+     false, "real/grafico.pptx"},
+    {"WorkbookOfTwoCharts",  // a second chart part that shares the first one's workbook
+     [](Entries& e) {
+         std::string chart = entry(e, "ppt/charts/chart1.xml");
+         std::string rels = entry(e, "ppt/charts/_rels/chart1.xml.rels");
+         e.emplace_back("ppt/charts/chart2.xml", std::move(chart));
+         e.emplace_back("ppt/charts/_rels/chart2.xml.rels", std::move(rels));
+         replace(e, TYPES, "</Types>",
+                 "<Override PartName=\"/ppt/charts/chart2.xml\" ContentType=\"application/"
+                 "vnd.openxmlformats-officedocument.drawingml.chart+xml\"/></Types>");
+         relate_also(e, "ppt/slides/_rels/slide2.xml.rels", rel_type("chart"),
+                     "../charts/chart2.xml");
+     },
+     "ppt/embeddings/Microsoft_Excel_Worksheet.xlsx", "parte de um slide so em mais de um slide",
+     false, "real/grafico.pptx"},
+    {"SmartArtDataOfTwoSlides",
+     [](Entries& e) {
+         relate_also(e, "ppt/slides/_rels/slide2.xml.rels", rel_type("diagramData"),
+                     "../diagrams/data1.xml");
+     },
+     "ppt/diagrams/data1.xml", "parte de um slide so em mais de um slide", false,
+     "real/smartart.pptx"},
+    {"EmbeddedObjectOfTwoSlides",
+     [](Entries& e) {
+         relate_also(e, "ppt/slides/_rels/slide2.xml.rels", rel_type("oleObject"),
+                     "../embeddings/oleObject1.bin");
+     },
+     "ppt/embeddings/oleObject1.bin", "parte de um slide so em mais de um slide", false,
+     "real/comentarios_ole.pptx"},
+    {"VmlDrawingOfTwoSlides",
+     [](Entries& e) {
+         relate_also(e, "ppt/slides/_rels/slide2.xml.rels", rel_type("vmlDrawing"),
+                     "../drawings/vmlDrawing1.vml");
+     },
+     "ppt/drawings/vmlDrawing1.vml", "parte de um slide so em mais de um slide", false,
+     "real/comentarios_ole.pptx"},
+    {"InkOfTwoSlides",
+     [](Entries& e) {
+         relate_also(e, "ppt/slides/_rels/slide1.xml.rels", rel_type("customXml"),
+                     "../ink/ink1.xml");
+     },
+     "ppt/ink/ink1.xml", "parte de um slide so em mais de um slide", false, "real/tinta.pptx"},
+    {"LegacyCommentsOfTwoSlides",
+     [](Entries& e) {
+         relate_also(e, "ppt/slides/_rels/slide1.xml.rels", rel_type("comments"),
+                     "../comments/comment1.xml");
+     },
+     "ppt/comments/comment1.xml", "parte de um slide so em mais de um slide", false,
+     "modelo_comentarios_marcas.pptx"},
+    {"ModernCommentOfTwoSlides",
+     [](Entries& e) {
+         relate_also(e, "ppt/slides/_rels/slide1.xml.rels",
+                     "http://schemas.microsoft.com/office/2018/10/relationships/comments",
+                     "../comments/modernComment_101_0.xml");
+     },
+     "ppt/comments/modernComment_101_0.xml", "parte de um slide so em mais de um slide", false,
+     "modelo_comentarios_marcas.pptx"},
+    {"TagsOfTwoSlides",
+     [](Entries& e) {
+         relate_also(e, "ppt/slides/_rels/slide1.xml.rels", rel_type("tags"), "../tags/tag2.xml");
+     },
+     "ppt/tags/tag2.xml", "parte de um slide so em mais de um slide", false,
+     "modelo_comentarios_marcas.pptx"},
+    {"SharedPictureIsFine",  // media may be shared by any number of slides
+     [](Entries& e) {
+         relate_also(e, "ppt/slides/_rels/slide1.xml.rels", rel_type("image"),
+                     "../media/image1.png");
+     },
+     "", ""},
+
+    {"SmartArtDrawingIdNamesTheLayout",
+     [](Entries& e) { replace(e, "ppt/diagrams/data1.xml", "relId=\"rId6\"", "relId=\"rId3\""); },
+     "ppt/diagrams/data1.xml",
+     "dsp:dataModelExt relId=\"rId3\" nao e uma relacao de ppt/slides/slide1.xml com um "
+     "desenho de diagrama",
+     false, "real/smartart.pptx"},
+    {"SmartArtDrawingIdNamesNothing",
+     [](Entries& e) { replace(e, "ppt/diagrams/data1.xml", "relId=\"rId6\"", "relId=\"rId60\""); },
+     "ppt/diagrams/data1.xml", "dsp:dataModelExt relId=\"rId60\" nao e uma relacao", false,
+     "real/smartart.pptx"},
+
+    {"SlideOutsideTheSections",
+     [](Entries& e) { replace(e, PRESENTATION, "<p14:sldId id=\"259\"/>", ""); }, PRESENTATION,
+     "slide 259 fora das secoes", false, SECTIONS_DECK},
+    {"SlideInTwoSections",
+     [](Entries& e) {
+         replace(e, PRESENTATION, "<p14:sldId id=\"257\"/>",
+                 "<p14:sldId id=\"257\"/><p14:sldId id=\"256\"/>");
+     },
+     PRESENTATION, "slide 256 em mais de uma secao", false, SECTIONS_DECK},
+    {"SectionNamesASlideNotInTheList",
+     [](Entries& e) {
+         replace(e, PRESENTATION, "<p14:sldId id=\"260\"/>", "<p14:sldId id=\"261\"/>");
+     },
+     PRESENTATION, "a secao \"Anexos\" nomeia o slide 261, que nao esta em p:sldIdLst", false,
+     SECTIONS_DECK},
+    {"SectionsInAnotherOrder",
+     [](Entries& e) {
+         replace(e, PRESENTATION, "<p14:sldId id=\"259\"/><p14:sldId id=\"260\"/>",
+                 "<p14:sldId id=\"260\"/><p14:sldId id=\"259\"/>");
+     },
+     PRESENTATION, "as secoes listam os slides em outra ordem que p:sldIdLst", false,
+     SECTIONS_DECK},
+
+    {"ChoiceBranchRepeatsAnIdOfTheSlide",  // the Fallback alone would be fine
+     [](Entries& e) { replace(e, SLIDE, "id=\"9720\"", "id=\"9100\""); }, SLIDE,
+     "id de forma 9100 repetido", false, "modelo_ids_altos.pptx"},
+    {"SlideCountInDocumentProperties",
+     [](Entries& e) { replace(e, "docProps/app.xml", "<Slides>3</Slides>", "<Slides>4</Slides>"); },
+     "docProps/app.xml", "Slides 4, mas a apresentacao tem 3 slides"},
 };
 
 class PackageMutation : public testing::TestWithParam<Mutation> {};
@@ -183,7 +327,7 @@ TEST_P(PackageMutation, IsCaught) {
     if (m.needs_schemas && !fs::is_directory(SCHEMAS_DIR) && !std::getenv("CI")) {
         GTEST_SKIP() << "schemas not found at " << SCHEMAS_DIR;
     }
-    const fs::path source = fixture("modelo_rico.pptx");
+    const fs::path source = fixture(m.source);
     const ZipReader z = open_zip(source.string());
     Entries entries;
     for (const std::string& name : entry_names(z)) entries.emplace_back(name, read_entry(z, name));
@@ -262,8 +406,8 @@ const StripCase STRIP_CASES[] = {
 };
 
 TEST(StripMarkupCompatibility, KeepsWhatTheSchemasKnow) {
-    const std::string decl = std::string(P_DECL) + " " + MC_DECL +
-                             " xmlns:loext=\"http://schemas.libreoffice.org/\"";
+    const std::string decl =
+        std::string(P_DECL) + " " + MC_DECL + " xmlns:loext=\"http://schemas.libreoffice.org/\"";
     for (const StripCase& c : STRIP_CASES) {
         XmlDoc doc = parse_xml("<p:sld " + decl + ">" + c.body + "</p:sld>", c.name);
         strip_markup_compatibility(doc.get());
@@ -279,8 +423,8 @@ TEST(PackageCheck, MissingSchemasAreSkippedExceptUnderCi) {
     const std::string deck = fixture("modelo_rico.pptx").string();
     const std::string nowhere = (fs::temp_directory_path() / "quinzenas-sem-schemas").string();
     const char* before = std::getenv("CI");
-    const std::optional<std::string> saved = before ? std::optional<std::string>(before)
-                                                    : std::nullopt;
+    const std::optional<std::string> saved =
+        before ? std::optional<std::string>(before) : std::nullopt;
 
     ::unsetenv("CI");
     EXPECT_TRUE(check_package(deck, nowhere).empty());

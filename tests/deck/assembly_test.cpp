@@ -1,32 +1,26 @@
 #include "deck/assembly.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
-#include "dates.hpp"
 #include "deck/deck_fixtures.hpp"
-#include "e2e/harness.hpp"
+#include "support/dates.hpp"
+#include "support/files.hpp"
+#include "support/fixtures.hpp"
 
-namespace quinzenas {
+namespace quinzenas::deck {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path dir = fs::temp_directory_path() / ("quinzenas-assembly-" + std::to_string(::getpid()));
-    TempDir() { fs::create_directories(dir); }
-    ~TempDir() { fs::remove_all(dir); }
-};
-
 // The ids of the overlays (shapes with ids from 9001 on) of a slide, in order.
-std::vector<long long> overlay_ids(Presentation& prs, std::size_t index) {
+std::vector<long long> overlay_ids(ooxml::Presentation& prs, std::size_t index) {
     std::vector<long long> ids;
-    for (xmlNode* shape : shapes(shape_tree(slide_at(prs, index)))) {
-        xmlNode* nv = element_children(shape).front();
-        const long long id = std::stoll(attr(first_child(nv, NS_P, "cNvPr"), "id").value());
-        if (id > 9000) ids.push_back(id);
+    for (xmlNode* shape : ooxml::shapes(ooxml::shape_tree(ooxml::slide_at(prs, index)))) {
+        xmlNode* nv = ooxml::element_children(shape).front();
+        const auto id = ooxml::attr(ooxml::first_child(nv, ooxml::NS_P, "cNvPr"), "id");
+        if (std::stoll(id.value()) > 9000) ids.push_back(std::stoll(*id));
     }
     return ids;
 }
@@ -34,21 +28,26 @@ std::vector<long long> overlay_ids(Presentation& prs, std::size_t index) {
 // Slides are made and finished one at a time, the fortnight slide of the template last: the
 // progress counts each one, and overlay ids still run in the order of the slides.
 TEST(AssembleDeck, ReportsEachSlideAndNumbersOverlaysInSlideOrder) {
-    TempDir tmp;
-    std::vector<Quadrant> quads;
+    test::TempDir tmp;
+    std::vector<inputs::Quadrant> quads;
     for (long long c = 1; c <= 6; ++c) {
-        const Date start = add_days(test::ymd(2026, 12, 14), (c - 1) * 14);
-        quads.push_back(Quadrant{c,
-                                 c + 1,
-                                 "D",
-                                 "C",
-                                 {start, add_days(start, 20)},
-                                 {add_days(start, 5), add_days(start, 30)},
-                                 {add_days(start, 10), add_days(start, 40)}});
+        using schedule::add_days;
+        const core::Date start = add_days(test::ymd(2026, 12, 14), (c - 1) * 14);
+        inputs::Quadrant q;
+        q.c1 = c;
+        q.c2 = c + 1;
+        q.r1 = "D";
+        q.r2 = "C";
+        q.geo = {start, add_days(start, 20)};
+        q.inf = {add_days(start, 5), add_days(start, 30)};
+        q.sup = {add_days(start, 10), add_days(start, 40)};
+        q.row = static_cast<std::size_t>(c + 3);
+        quads.push_back(q);
     }
-    const std::vector<Period> periods = build_periods(quads, FortnightSettings{});
+    const std::vector<schedule::Period> periods =
+        schedule::build_periods(quads, inputs::FortnightSettings{});
     ASSERT_GE(periods.size(), 5u);
-    const ColourTables tables = test::distinct_tables();
+    const inputs::ColourTables tables = test::distinct_tables();
     Markup markup = make_markup(tables);
     std::vector<std::pair<std::size_t, std::size_t>> calls;
     const fs::path out = tmp.dir / "saida.pptx";
@@ -61,8 +60,8 @@ TEST(AssembleDeck, ReportsEachSlideAndNumbersOverlaysInSlideOrder) {
     for (std::size_t i = 0; i < calls.size(); ++i) {
         EXPECT_EQ(calls[i], std::make_pair(i + 3, slides));
     }
-    Presentation back = open_presentation(out.string());
-    long long next = 9001;
+    ooxml::Presentation back = ooxml::open_presentation(out.string());
+    long long next = overlay_ids(back, 1).at(0);
     for (std::size_t i = 0; i < periods.size(); ++i) {
         SCOPED_TRACE("fortnight slide " + std::to_string(i));
         const std::vector<long long> ids = overlay_ids(back, i + 1);
@@ -73,4 +72,4 @@ TEST(AssembleDeck, ReportsEachSlideAndNumbersOverlaysInSlideOrder) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::deck

@@ -3,23 +3,25 @@
 #include <string>
 
 #include "deck/markup.hpp"
-#include "inputs/colours.hpp"
+#include "inputs/settings.hpp"
 #include "inputs/workbook.hpp"
 #include "ooxml/presentation.hpp"
-#include "dates.hpp"
+#include "support/dates.hpp"
 
 namespace quinzenas::test {
 
 
 // Colour tables whose fill colour tells the colour key apart: "<act><st>0000" hexadecimal-ish
 // values such as "110000" for (geo, andamento).
-inline ColourTables distinct_tables() {
-    ColourTables t;
+inline inputs::ColourTables distinct_tables() {
+    using core::Activity;
+    using core::Status;
+    inputs::ColourTables t;
     const Activity acts[] = {Activity::geo, Activity::inf, Activity::sup};
     const Status sts[] = {Status::andamento, Status::concluido};
     for (int a = 0; a < 3; ++a) {
         for (int s = 0; s < 2; ++s) {
-            ColourKey k{acts[a], sts[s]};
+            core::ColourKey k{acts[a], sts[s]};
             std::string code = std::to_string(a + 1) + std::to_string(s + 1);
             t.color_hex[k] = code + "0000";
             t.border_hex[k] = code + "FFFF";
@@ -37,10 +39,10 @@ inline const char* SLIDE_XML =
     "<p:grpSpPr/>{SHAPES}</p:spTree></p:cSld></p:sld>";
 
 // A slide document whose shape tree holds `shapes` (markup with the a, p and r prefixes).
-inline XmlDoc slide_doc(const std::string& shapes) {
+inline ooxml::XmlDoc slide_doc(const std::string& shapes) {
     std::string xml = SLIDE_XML;
     xml.replace(xml.find("{SHAPES}"), 8, shapes);
-    return parse_xml(xml, "slide de teste");
+    return ooxml::parse_xml(xml, "slide de teste");
 }
 
 }  // namespace quinzenas::test

@@ -1,11 +1,18 @@
 #include "deck/duplicate.hpp"
 
 #include <gtest/gtest.h>
+#include <libxml/tree.h>
+#include <unistd.h>
 
-#include "e2e/harness.hpp"
+#include "ooxml/zip_edit.hpp"
+#include "support/files.hpp"
+#include "support/fixtures.hpp"
 
-namespace quinzenas {
+namespace quinzenas::deck {
 namespace {
+
+using namespace quinzenas::ooxml;
+namespace fs = std::filesystem;
 
 // Every relationships-namespace attribute in the subtree, as "local=value".
 void rel_refs(xmlNode* n, std::vector<std::string>& out) {
@@ -56,12 +63,13 @@ TEST(DuplicateSlide, CopyHasItsOwnRelationshipsToTheSameParts) {
     for (std::size_t i = 0; i < src_refs.size(); ++i) {
         const std::string src_id = src_refs[i].substr(src_refs[i].find('=') + 1);
         const std::string copy_id = copy_refs[i].substr(copy_refs[i].find('=') + 1);
-        const Relationship* s = find_relationship_by_id(prs.pkg, source.part, src_id);
-        const Relationship* c = find_relationship_by_id(prs.pkg, copy.part, copy_id);
+        const std::optional<Relationship> s = find_relationship_by_id(prs.pkg, source.part, src_id);
+        const std::optional<Relationship> c = find_relationship_by_id(prs.pkg, copy.part, copy_id);
         ASSERT_TRUE(s && c) << src_refs[i] << " -> " << copy_refs[i];
         EXPECT_EQ(c->type, s->type);
         EXPECT_EQ(c->external, s->external);
-        EXPECT_EQ(c->external ? c->target : c->target_part, s->external ? s->target : s->target_part);
+        EXPECT_EQ(c->external ? c->target : c->target_part,
+                  s->external ? s->target : s->target_part);
     }
     EXPECT_EQ(serialize(source.doc), before);
 }
@@ -80,5 +88,133 @@ TEST(DuplicateSlide, CopiesAreNamedAndNumberedAfterTheTemplate) {
               "application/vnd.openxmlformats-officedocument.presentationml.slide+xml");
 }
 
+const Relationship& only_of_type(Package& pkg, const std::string& source, const std::string& type) {
+    const Relationship* found = nullptr;
+    for (const Relationship& r : relationships(pkg, source).list) {
+        if (r.type == type) {
+            EXPECT_EQ(found, nullptr) << source << " " << type;
+            found = &r;
+        }
+    }
+    if (!found) throw std::logic_error("sem relacao " + type + " em " + source);
+    return *found;
+}
+
+std::string bytes_of(Package& pkg, const std::string& part) {
+    return read_entry(pkg.zip, *pkg.parts.at(part).entry);
+}
+
+// A part of a kind the program does not know, with a part of its own and a picture, and an
+// ActiveX control with its binary: each copy gets its own copies of both trees, with the same
+// relationship ids, content types and content, and shares the picture. A relationship to a part
+// the package lacks is kept as it is.
+TEST(DuplicateSlide, CopiesOwnPartsOfUnknownKindsAndControlsAndShareMedia) {
+    const std::string R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string COISA = "http://example.com/relationships/coisa";
+    const std::string DETALHE = "http://example.com/relationships/detalhe";
+    const auto rel = [](const std::string& id, const std::string& type, const std::string& to) {
+        return "<Relationship Id=\"" + id + "\" Type=\"" + type + "\" Target=\"" + to + "\"/>";
+    };
+    const auto rels = [](const std::string& body) {
+        return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+               "relationships\">" +
+               body + "</Relationships>";
+    };
+    const fs::path source = test::fixture("modelo_rico.pptx");
+    const std::string slide_rels = test::entry_text(source, "ppt/slides/_rels/slide2.xml.rels");
+    const std::string slide = test::entry_text(source, "ppt/slides/slide2.xml");
+    const std::string types = test::entry_text(source, "[Content_Types].xml");
+    const fs::path deck =
+        fs::temp_directory_path() / ("quinzenas-dup-" + std::to_string(::getpid()) + ".pptx");
+    test::write_edited_copy(
+        source, deck,
+        {{"ppt/slides/_rels/slide2.xml.rels",
+          test::replace_once(slide_rels, "</Relationships>",
+                             rel("rId7", COISA, "../coisas/coisa1.xml") +
+                                 rel("rId8", R + "control", "../activeX/activeX1.xml") +
+                                 rel("rId9", COISA, "../coisas/ausente.xml") + "</Relationships>")},
+         {"ppt/slides/slide2.xml",
+          test::replace_once(slide, "</p:spTree>",
+                             "</p:spTree><p:controls><p:control name=\"Botao\" r:id=\"rId8\" "
+                             "imgW=\"10\" imgH=\"10\"/></p:controls>")},
+         {"[Content_Types].xml",
+          test::replace_once(types, "</Types>",
+                             "<Override PartName=\"/ppt/coisas/coisa1.xml\" "
+                             "ContentType=\"application/vnd.exemplo.coisa+xml\"/>"
+                             "<Override PartName=\"/ppt/activeX/activeX1.xml\" "
+                             "ContentType=\"application/vnd.ms-office.activeX+xml\"/>"
+                             "<Default Extension=\"bin\" "
+                             "ContentType=\"application/vnd.ms-office.activeX\"/></Types>")},
+         {"ppt/coisas/coisa1.xml", "<c:coisa xmlns:c=\"urn:exemplo\"/>"},
+         {"ppt/coisas/_rels/coisa1.xml.rels", rels(rel("rId1", R + "image", "../media/image1.png") +
+                                                   rel("rId2", DETALHE, "sub/detalhe1.xml"))},
+         {"ppt/coisas/sub/detalhe1.xml", "<c:detalhe xmlns:c=\"urn:exemplo\"/>"},
+         {"ppt/activeX/activeX1.xml", "<ax:ocx xmlns:ax=\"urn:exemplo-ax\"/>"},
+         {"ppt/activeX/_rels/activeX1.xml.rels",
+          rels(rel("rId1",
+                   "http://schemas.microsoft.com/office/2006/relationships/"
+                   "activeXControlBinary",
+                   "activeX1.bin"))},
+         {"ppt/activeX/activeX1.bin", "binario"}});
+    Presentation prs = open_presentation(deck.string());
+    const Slide a = duplicate_slide(prs, 1);
+    const Slide b = duplicate_slide(prs, 1);
+
+    std::set<std::string> coisas{"ppt/coisas/coisa1.xml"}, detalhes{"ppt/coisas/sub/detalhe1.xml"},
+        controls{"ppt/activeX/activeX1.xml"}, binaries{"ppt/activeX/activeX1.bin"};
+    for (const Slide& copy : {a, b}) {
+        SCOPED_TRACE(copy.part);
+        const Relationship* found = nullptr;
+        bool kept_missing = false;
+        for (const Relationship& r : relationships(prs.pkg, copy.part).list) {
+            if (r.type != COISA) continue;
+            if (r.target_part == "ppt/coisas/ausente.xml") {
+                kept_missing = true;
+            } else {
+                found = &r;
+            }
+        }
+        EXPECT_TRUE(kept_missing);
+        ASSERT_NE(found, nullptr);
+        const Relationship& coisa = *found;
+        EXPECT_TRUE(coisas.insert(coisa.target_part).second) << coisa.target_part;
+        EXPECT_EQ(content_type(prs.pkg, coisa.target_part), "application/vnd.exemplo.coisa+xml");
+        EXPECT_EQ(bytes_of(prs.pkg, coisa.target_part), "<c:coisa xmlns:c=\"urn:exemplo\"/>");
+        const std::optional<Relationship> image = find_relationship_by_id(prs.pkg, coisa.target_part, "rId1");
+        const std::optional<Relationship> detalhe = find_relationship_by_id(prs.pkg, coisa.target_part, "rId2");
+        ASSERT_TRUE(image && detalhe);
+        EXPECT_EQ(image->target_part, "ppt/media/image1.png");
+        EXPECT_TRUE(detalhes.insert(detalhe->target_part).second) << detalhe->target_part;
+        EXPECT_EQ(bytes_of(prs.pkg, detalhe->target_part), "<c:detalhe xmlns:c=\"urn:exemplo\"/>");
+
+        const Relationship& control = only_of_type(prs.pkg, copy.part, R + "control");
+        EXPECT_TRUE(controls.insert(control.target_part).second);
+        const std::optional<Relationship> binary = find_relationship_by_id(prs.pkg, control.target_part, "rId1");
+        ASSERT_TRUE(binary);
+        EXPECT_TRUE(binaries.insert(binary->target_part).second);
+        EXPECT_EQ(bytes_of(prs.pkg, binary->target_part), "binario");
+        // The copy's controls name its own relationship to its own control.
+        xmlNode* ctrl =
+            first_child(first_child(first_child(root(copy.doc), NS_P, "cSld"), NS_P, "controls"),
+                        NS_P, "control");
+        ASSERT_TRUE(ctrl);
+        EXPECT_EQ(attr(ctrl, "id", NS_R), control.id);
+    }
+
+    // Saved, the copies keep their content types and relationships.
+    const fs::path saved = deck.string() + ".salvo.pptx";
+    save_presentation(prs, saved.string());
+    fs::remove(deck);
+    Presentation back = open_presentation(saved.string());
+    for (const std::string& coisa : coisas) {
+        EXPECT_EQ(content_type(back.pkg, coisa), "application/vnd.exemplo.coisa+xml");
+        const std::optional<Relationship> detalhe = find_relationship_by_id(back.pkg, coisa, "rId2");
+        ASSERT_TRUE(detalhe) << coisa;
+        EXPECT_TRUE(detalhes.count(detalhe->target_part));
+        EXPECT_TRUE(has_part(back.pkg, detalhe->target_part));
+    }
+    fs::remove(saved);
+}
+
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::deck

@@ -5,8 +5,12 @@
 #include "deck/deck_fixtures.hpp"
 #include "ooxml/xml.hpp"
 
-namespace quinzenas {
+namespace quinzenas::deck {
 namespace {
+
+using namespace quinzenas::core;
+using namespace quinzenas::ooxml;
+using namespace quinzenas::inputs;
 
 TEST(Markup, ShapeFragmentStandsAloneWithTruncatedValues) {
     Markup m = make_markup(test::distinct_tables());
@@ -54,4 +58,4 @@ TEST(Markup, OpaqueFillStillCarriesAlpha) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::deck

@@ -1,11 +1,17 @@
 #include "deck/title_legend.hpp"
 
 #include <gtest/gtest.h>
+#include <libxml/tree.h>
 
 #include "deck/deck_fixtures.hpp"
 
-namespace quinzenas {
+namespace quinzenas::deck {
 namespace {
+
+using namespace quinzenas::core;
+using namespace quinzenas::ooxml;
+using namespace quinzenas::inputs;
+using namespace quinzenas::schedule;
 
 using test::ymd;
 
@@ -65,11 +71,18 @@ TEST(Title, MissingBoxOrRunIsUnexpected) {
         EXPECT_THROW(set_quinzena_title(slide, Period{2, ymd(2026, 12, 14), ymd(2026, 12, 27)}),
                      std::runtime_error);
     }
+    // The message names the slide's part and, when a group holds a box of that name, the group.
     XmlDoc doc = test::slide_doc(cases[0]);
     try {
-        set_quinzena_title(Slide{"s", doc.get()}, Period{2, ymd(2026, 12, 14), ymd(2026, 12, 27)});
+        set_quinzena_title(Slide{"ppt/slides/slide2.xml", doc.get()},
+                           Period{2, ymd(2026, 12, 14), ymd(2026, 12, 27)});
+        ADD_FAILURE() << "o titulo foi escrito sem a caixa de texto";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "titulo (CaixaDeTexto 5) nao encontrado no slide-modelo");
+        EXPECT_STREQ(e.what(),
+                     "titulo (CaixaDeTexto 5) nao encontrado no slide-modelo: nenhuma forma da "
+                     "parte ppt/slides/slide2.xml do modelo (o slide de quinzena) se chama "
+                     "\"CaixaDeTexto 5\" fora de grupos (ha uma dentro do grupo 'G', que nao "
+                     "conta)");
     }
 }
 
@@ -168,4 +181,4 @@ TEST(Legend, RectangleWithoutOutlineOrPropertiesIsUnexpected) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::deck

@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/stop.hpp"
-#include "e2e/harness.hpp"
+#include "core/stop.hpp"
+#include "support/files.hpp"
+#include "support/fixtures.hpp"
 
-namespace quinzenas {
+namespace quinzenas::driver {
 namespace {
+
+using namespace quinzenas::core;
 
 namespace fs = std::filesystem;
 
@@ -78,7 +81,7 @@ TEST(FindInputs, TableOfFolders) {
          ""},
     };
     for (const DiscoveryCase& c : cases) {
-        test::Workdir w("obra [v2] *?");
+        test::TempDir w("obra [v2] *?");
         const std::string folder = w.dir.string();
         for (const std::string& e : c.entries) {
             if (e.back() == '/') {
@@ -111,4 +114,4 @@ TEST(FindInputs, UnlistableFolderIsUnexpectedAndNamesIt) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::driver

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace quinzenas {
+namespace quinzenas::driver {
 namespace {
 
 using std::chrono::milliseconds;
@@ -77,4 +77,4 @@ TEST(ProgressLine, IsErasedWhenTheRunFails) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::driver

@@ -1,6 +1,7 @@
 // Whole runs that write a deck: the output's slides, titles, overlays and shared pictures, and
 // what a failing run leaves behind.
 #include <gtest/gtest.h>
+#include <libxml/tree.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,8 +15,12 @@
 #include "check/package_check.hpp"
 #include "e2e/harness.hpp"
 #include "ooxml/presentation.hpp"
+#include "schedule/geometry.hpp"
 
 namespace quinzenas::test {
+
+using namespace quinzenas::ooxml;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -49,12 +54,6 @@ std::vector<Overlay> overlays(const Slide& s) {
         }
     }
     return out;
-}
-
-void put_example(const Workdir& w, const std::string& deck = "") {
-    w.copy_in(example_file("cores.json"), "cores.json");
-    w.copy_in(example_file("planejamento.xlsx"), "planejamento.xlsx");
-    w.copy_in(deck.empty() ? example_file("modelo.pptx") : fixture(deck), "modelo.pptx");
 }
 
 // The example workbook's fortnights, read off the summary line "Quinzenas: N".
@@ -192,21 +191,8 @@ TEST(DeckRun, FailedSavesLeaveTheEarlierOutputAndNoTemporaryFile) {
         EXPECT_EQ(w.files().size(), 4u);
     }
     if (under_wine()) {
-        GTEST_SKIP() << "under Wine a file-size limit would bind Wine and its server as well";
-    }
-    {
-        Workdir w;  // the file-size limit cuts the write short
-        put_example(w);
-        w.write("modelo_ATUALIZADO.pptx", "earlier");
-        RunResult r = run_program(w, [] {
-            ::signal(SIGXFSZ, SIG_IGN);
-            rlimit lim{8000, 8000};
-            ::setrlimit(RLIMIT_FSIZE, &lim);
-        });
-        EXPECT_EQ(r.status, 1) << r.out;
-        EXPECT_NE(r.out.find("ERRO INESPERADO:\n"), std::string::npos);
-        EXPECT_EQ(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
-        EXPECT_EQ(w.files().size(), 4u);
+        GTEST_SKIP() << "under Wine the user \"nobody\" does not own the Wine prefix: Wine would "
+                        "not start";
     }
     {
         Workdir w;  // the folder cannot be written by the user who runs the program
@@ -230,6 +216,38 @@ TEST(DeckRun, FailedSavesLeaveTheEarlierOutputAndNoTemporaryFile) {
     }
 }
 
+TEST(DeckRun, ASaveCutShortByTheFileSizeLimitKeepsTheEarlierOutput) {
+    if (under_wine()) {
+        GTEST_SKIP() << "under Wine a file-size limit would bind Wine and its server as well";
+    }
+    Workdir w;  // the file-size limit cuts the write short
+        put_example(w);
+        w.write("modelo_ATUALIZADO.pptx", "earlier");
+        RunResult r = run_program(w, [] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit lim{8000, 8000};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+        });
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find("ERRO INESPERADO:\n"), std::string::npos);
+        EXPECT_EQ(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
+        EXPECT_EQ(w.files().size(), 4u);
+    }
+
+// The output gets the permissions of any new file the planner makes: read and write as the
+// process's umask allows, never the private mode of the temporary file it was written as.
+TEST(DeckRun, TheOutputHasTheModeOfANewFile) {
+    if (under_wine()) GTEST_SKIP() << "Windows files have no such mode";
+    for (const mode_t mask : {mode_t{022}, mode_t{027}}) {
+        Workdir w;
+        put_example(w);
+        RunResult r = run_program(w, [mask] { ::umask(mask); });
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        const fs::perms got = fs::status(w.path("modelo_ATUALIZADO.pptx")).permissions();
+        EXPECT_EQ(static_cast<mode_t>(got), 0666 & ~mask) << std::oct << mask;
+    }
+}
+
 TEST(DeckRun, SecondRunReplacesTheFirstOutput) {
     Workdir w;
     put_example(w);
@@ -238,6 +256,35 @@ TEST(DeckRun, SecondRunReplacesTheFirstOutput) {
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
     EXPECT_EQ(w.files().size(), 4u);
+}
+
+// A code cell whose formula ends the code with CHAR(13)&CHAR(10), saved as
+// "7-8/B-A1_x000D_&#10;": the escaped carriage return is decoded and trimmed with the line feed,
+// and the quadrant is drawn where 7-8/B-A1 lies.
+TEST(DeckRun, CodeEndedByALineBreakFromAFormulaIsDrawn) {
+    Workdir w;
+    w.copy_in(example_file("cores.json"), "cores.json");
+    w.copy_in(fixture("planejamento_cr_lf.xlsx"), "planejamento.xlsx");
+    w.copy_in(example_file("modelo.pptx"), "modelo.pptx");
+    RunResult r = run_program(w);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Primeira quinzena: 02 (14/12/2026 a 27/12/2026)\n"), std::string::npos)
+        << r.out;
+    const std::string out = w.path("modelo_ATUALIZADO.pptx").string();
+    expect_clean_package(out);
+
+    Presentation prs = open_presentation(out);
+    std::vector<std::string> drawn;
+    for (xmlNode* shape : shapes(shape_tree(slide_at(prs, 1)))) {
+        if (shape_name(shape).rfind("Estaqueamento ", 0) != 0) continue;
+        xmlNode* off =
+            first_child(first_child(first_child(shape, NS_P, "spPr"), NS_A, "xfrm"), NS_A, "off");
+        drawn.push_back(attr(off, "x").value_or("?") + "," + attr(off, "y").value_or("?"));
+    }
+    const schedule::PixelRect quad = schedule::quad_pixel_rect(7, 8, "B", "A1");
+    const schedule::Emu at = schedule::to_emu(quad.img, quad.x0, quad.y0);
+    EXPECT_EQ(drawn, (std::vector<std::string>{std::to_string(static_cast<long long>(at.x)) + "," +
+                                               std::to_string(static_cast<long long>(at.y))}));
 }
 
 TEST(DeckRun, LibreOfficeOpensTheExampleDeck) {
@@ -260,8 +307,8 @@ TEST(DeckRun, LibreOfficeOpensTheExampleDeck) {
     ASSERT_FALSE(pdf.empty());
     const std::regex page("/Type\\s*/Page[^s]");
     std::size_t pages = 0;
-    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), page);
-         it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), page); it != std::sregex_iterator();
+         ++it) {
         ++pages;
     }
     EXPECT_EQ(pages, slides);

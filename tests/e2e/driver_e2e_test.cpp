@@ -4,9 +4,9 @@
 #include "e2e/harness.hpp"
 
 namespace quinzenas::test {
+
 namespace {
 
-const std::string PROMPT = "\nPressione ENTER para sair...";
 
 TEST(DriverRun, NoInputsStopsAtTheColoursFile) {
     Workdir w;

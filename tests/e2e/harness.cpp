@@ -14,6 +14,7 @@
 
 namespace quinzenas::test {
 
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -79,7 +80,8 @@ std::string shown_path(const fs::path& p) {
 Workdir::Workdir(const std::string& name, Program which) {
     std::string tmpl = (fs::temp_directory_path() / "quinzenas-e2e-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    dir = fs::path(tmpl) / name;
+    root = tmpl;
+    dir = root / name;
     fs::create_directories(dir);
     const bool wine = which == Program::under_test && under_wine();
     program = dir / (wine ? "quinzenas.exe" : "quinzenas");
@@ -89,7 +91,7 @@ Workdir::Workdir(const std::string& name, Program which) {
 Workdir::~Workdir() {
     std::error_code ec;
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir.parent_path(), ec);
+    fs::remove_all(root, ec);
 }
 
 void Workdir::write(const std::string& name, const std::string& content) const {
@@ -110,8 +112,8 @@ std::vector<std::string> Workdir::files() const {
 }
 
 RunResult run_program(const Workdir& w, const std::function<void()>& in_child) {
-    const fs::path out_file = w.dir.parent_path() / "stdout.txt";
-    const fs::path err_file = w.dir.parent_path() / "stderr.txt";
+    const fs::path out_file = w.root / "stdout.txt";
+    const fs::path err_file = w.root / "stderr.txt";
     const std::string exe = w.program.string();
     const bool wine = w.program.extension() == ".exe";
     if (wine) ensure_wine_prefix();
@@ -147,14 +149,63 @@ RunResult run_program(const Workdir& w, const std::function<void()>& in_child) {
     return r;
 }
 
-std::string read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
+HeldOpen::HeldOpen(const fs::path& file) {
+    const std::string helper = env_or("QUINZENAS_WINE_HOLDER", "");
+    if (helper.empty()) {
+        throw std::runtime_error("QUINZENAS_WINE_HOLDER names no helper (hold_open.exe)");
+    }
+    ensure_wine_prefix();
+    int in[2];
+    int out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::dup2(out[1], 2);
+        ::close(in[0]);
+        ::close(in[1]);
+        ::close(out[0]);
+        ::close(out[1]);
+        exec_under_wine({wine_loader(), helper, shown_path(file)});
+        ::_exit(127);
+    }
+    pid_ = pid;
+    ::close(in[0]);
+    ::close(out[1]);
+    to_helper_ = in[1];
+    // The helper says "aberto" once it holds the file, or something else and ends.
+    std::string said;
+    char buf[256];
+    ssize_t n = 0;
+    while (said.find('\n') == std::string::npos && (n = ::read(out[0], buf, sizeof buf)) > 0) {
+        said.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    if (said != "aberto\n" && said != "aberto\r\n") {  // text mode of the C runtime: "\r\n"
+        release();
+        throw std::runtime_error("hold_open.exe did not hold " + file.string() + ": " + said);
+    }
 }
 
-fs::path example_file(const std::string& name) { return fs::path(EXAMPLE_DIR) / name; }
-fs::path fixture(const std::string& name) { return fs::path(FIXTURES_DIR) / name; }
+HeldOpen::~HeldOpen() { release(); }
+
+void HeldOpen::release() {
+    if (to_helper_ >= 0) ::close(to_helper_);
+    to_helper_ = -1;
+    if (pid_ > 0) {
+        int wstatus = 0;
+        ::waitpid(pid_, &wstatus, 0);
+    }
+    pid_ = -1;
+}
+
+void put_example(const Workdir& w, const std::string& deck, const std::string& workbook_name,
+                 const std::string& deck_name) {
+    w.copy_in(example_file("cores.json"), "cores.json");
+    w.copy_in(example_file("planejamento.xlsx"), workbook_name);
+    w.copy_in(deck.empty() ? example_file("modelo.pptx") : fixture(deck), deck_name);
+}
 
 }  // namespace quinzenas::test

@@ -4,7 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "support/files.hpp"
+#include "support/fixtures.hpp"
+
 namespace quinzenas::test {
+
+// The closing prompt, as the program prints it after every outcome.
+inline const std::string PROMPT = "\nPressione ENTER para sair...";
 
 // The run-level tests start the Linux build of the program or, when the environment variable
 // QUINZENAS_WINE_EXE names a Windows build (quinzenas.exe), that program under Wine (the loader
@@ -23,7 +29,8 @@ enum class Program {
 
 // A fresh temporary folder holding a copy of the built program; removed with the object.
 struct Workdir {
-    std::filesystem::path dir;
+    std::filesystem::path root;     // the fresh temporary folder
+    std::filesystem::path dir;      // the folder `name` inside it (nested when `name` has "/")
     std::filesystem::path program;  // the copy of the program inside `dir`
     explicit Workdir(const std::string& name = "obra", Program which = Program::under_test);
     ~Workdir();
@@ -48,10 +55,25 @@ struct RunResult {
 // applies to Wine as well).
 RunResult run_program(const Workdir& w, const std::function<void()>& in_child = {});
 
-std::string read_file(const std::filesystem::path& p);
+// Under Wine: the Windows helper that QUINZENAS_WINE_HOLDER names (hold_open.exe) holds `file`
+// open with no sharing, as a presentation program holds the deck it shows, from construction
+// until the object is destroyed. Throws when there is no helper or it cannot open the file.
+struct HeldOpen {
+    explicit HeldOpen(const std::filesystem::path& file);
+    ~HeldOpen();
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
 
-// The example's three inputs.
-std::filesystem::path example_file(const std::string& name);
-std::filesystem::path fixture(const std::string& name);
+  private:
+    void release();  // closes the helper's input and waits for it to end
+    int pid_ = -1;
+    int to_helper_ = -1;  // the helper's standard input: closing it releases the file
+};
+
+// Puts the example's colours file, workbook and template into the folder: the workbook and the
+// template under the names given, the template taken from tests/fixtures/ when `deck` is given.
+void put_example(const Workdir& w, const std::string& deck = "",
+                 const std::string& workbook_name = "planejamento.xlsx",
+                 const std::string& deck_name = "modelo.pptx");
 
 }  // namespace quinzenas::test

@@ -5,6 +5,7 @@
 #include "e2e/harness.hpp"
 
 namespace quinzenas::test {
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,49 +13,28 @@
 #include <string>
 #include <vector>
 
-#include "driver/stop.hpp"
-#include "dates.hpp"
+#include "core/stop.hpp"
+#include "support/dates.hpp"
+#include "support/files.hpp"
+#include "support/outcome.hpp"
 
-namespace quinzenas {
+namespace quinzenas::inputs {
 namespace {
+
+using namespace quinzenas::core;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 using test::ymd;
 
 
-// The outcome of a call: its value, a Stop's message, or "unexpected" for any other failure.
-template <class F>
-std::string outcome(F&& f) {
-    try {
-        f();
-        return "ok";
-    } catch (const Stop& s) {
-        return s.what();
-    } catch (const std::runtime_error&) {
-        return "unexpected";
-    }
-}
-
 // --- Loading -------------------------------------------------------------------------------
 
-struct TempDir {
-    fs::path dir;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "quinzenas-colours-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        dir = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string write(const std::string& content) const {
-        const fs::path p = dir / "cores.json";
-        std::ofstream(p, std::ios::binary | std::ios::trunc) << content;
-        return p.string();
-    }
-};
+std::string write_colours(const test::TempDir& t, const std::string& content) {
+    t.write("cores.json", content);
+    return t.path("cores.json").string();
+}
+
 
 TEST(LoadColours, AcceptsOnlyOneUtf8JsonDocumentWithoutByteOrderMark) {
     struct Case {
@@ -76,9 +55,9 @@ TEST(LoadColours, AcceptsOnlyOneUtf8JsonDocumentWithoutByteOrderMark) {
         {"// comentario\n{}", false},
         {"{\"a\": NaN}", false},
     };
-    TempDir tmp;
+    test::TempDir tmp;
     for (const Case& c : cases) {
-        const std::string path = tmp.write(c.content);
+        const std::string path = write_colours(tmp, c.content);
         if (c.parses) {
             EXPECT_NO_THROW(load_colours(path)) << c.content;
         } else {
@@ -95,7 +74,7 @@ TEST(LoadColours, AcceptsOnlyOneUtf8JsonDocumentWithoutByteOrderMark) {
 }
 
 TEST(LoadColours, UnreadableFileNamesIt) {
-    TempDir tmp;
+    test::TempDir tmp;
     for (const fs::path& p : {tmp.dir / "nao-existe.json", tmp.dir}) {
         try {
             load_colours(p.string());
@@ -106,9 +85,45 @@ TEST(LoadColours, UnreadableFileNamesIt) {
     }
 }
 
+// A text that is no JSON is named by its line and column in Portuguese, the very place the JSON
+// reader names in its own words after them.
+TEST(LoadColours, SyntaxErrorsNameLineAndColumn) {
+    struct Case {
+        std::string content;
+        int line, column;
+    } cases[] = {
+        {"{\"a\": 1,}", 1, 9},
+        {"{\n  \"quinzena\": {\"duracao_dias\": 14},\n  \"geotecnia\": {\"andamento\": 1,, }\n}", 3,
+         32},
+        {"{\n\n  \"a\": [1, 2\n", 4, 1},  // the end of the text
+        {"{\"a\":\n  tru }", 2, 6},
+        {"\n\n", 3, 1},
+        {"{\"a\": \"\xFF\"}", 1, 8},
+    };
+    test::TempDir tmp;
+    for (const Case& c : cases) {
+        const std::string place =
+            "linha " + std::to_string(c.line) + ", coluna " + std::to_string(c.column);
+        try {
+            load_colours(write_colours(tmp, c.content));
+            ADD_FAILURE() << "parsed: " << c.content;
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("o texto deixa de seguir as regras do JSON na " + place + " ("),
+                      std::string::npos)
+                << what;
+            EXPECT_NE(what.find("o leitor de JSON diz: "), std::string::npos) << what;
+            EXPECT_NE(what.find("line " + std::to_string(c.line) + ", column " +
+                                std::to_string(c.column)),
+                      std::string::npos)
+                << what;
+        }
+    }
+}
+
 TEST(LoadColours, LastOfRepeatedKeysCountsAndNullIsNotAbsent) {
-    TempDir tmp;
-    const json doc = load_colours(tmp.write(R"({
+    test::TempDir tmp;
+    const json doc = load_colours(write_colours(tmp, R"({
         "quinzena": {"duracao_dias": 7, "duracao_dias": 10},
         "marcador_fracao": 0.5, "marcador_fracao": null
     })"));
@@ -118,6 +133,8 @@ TEST(LoadColours, LastOfRepeatedKeysCountsAndNullIsNotAbsent) {
 }
 
 // --- Conversions ---------------------------------------------------------------------------
+
+const JsonKey X{"", "x"};
 
 TEST(ColourConversions, WholeNumber) {
     struct Case {
@@ -159,9 +176,9 @@ TEST(ColourConversions, WholeNumber) {
     };
     for (const Case& c : cases) {
         if (c.expected) {
-            EXPECT_EQ(whole_number_of(c.value, "'x'"), *c.expected) << c.value.dump();
+            EXPECT_EQ(whole_number_of(c.value, X), *c.expected) << c.value.dump();
         } else {
-            EXPECT_EQ(outcome([&] { whole_number_of(c.value, "'x'"); }), "unexpected")
+            EXPECT_EQ(test::outcome_kind([&] { whole_number_of(c.value, X); }), "unexpected")
                 << c.value.dump();
         }
     }
@@ -204,12 +221,12 @@ TEST(ColourConversions, Number) {
     };
     for (const Case& c : cases) {
         if (c.expected) {
-            EXPECT_EQ(number_of(c.value, "'x'"), *c.expected) << c.value.dump();
+            EXPECT_EQ(number_of(c.value, X), *c.expected) << c.value.dump();
         } else {
-            EXPECT_EQ(outcome([&] { number_of(c.value, "'x'"); }), "unexpected") << c.value.dump();
+            EXPECT_EQ(test::outcome_kind([&] { number_of(c.value, X); }), "unexpected") << c.value.dump();
         }
     }
-    EXPECT_TRUE(std::signbit(number_of("-1e-400", "'x'")));
+    EXPECT_TRUE(std::signbit(number_of("-1e-400", X)));
 }
 
 TEST(ColourConversions, Date) {
@@ -260,17 +277,18 @@ TEST(ColourConversions, Date) {
     };
     for (const Case& c : cases) {
         if (c.expected) {
-            EXPECT_EQ(date_of(c.value, "'x'"), *c.expected) << c.value.dump();
+            EXPECT_EQ(date_of(c.value, X), *c.expected) << c.value.dump();
         } else {
-            EXPECT_EQ(outcome([&] { date_of(c.value, "'x'"); }), "unexpected") << c.value.dump();
+            EXPECT_EQ(test::outcome_kind([&] { date_of(c.value, X); }), "unexpected") << c.value.dump();
         }
     }
 }
 
 TEST(ColourConversions, Colour) {
-    const std::string where = "'borda' em \"superestrutura.concluido\"";
+    const JsonKey where{"superestrutura.concluido", "borda"};
     const auto invalid = [&](const std::string& shown) {
-        return "ERRO: cor invalida '" + shown + "' no campo " + where +
+        return "ERRO: cor invalida '" + shown +
+               "' no campo 'borda' em \"superestrutura.concluido\"" +
                " no JSON de cores (use 6 digitos hexadecimais, como FF8800).";
     };
     struct Case {
@@ -295,16 +313,17 @@ TEST(ColourConversions, Colour) {
     };
     for (const Case& c : cases) {
         std::string got;
-        const std::string how = outcome([&] { got = colour_of(c.value, where); });
+        const std::string how = test::outcome_kind([&] { got = colour_of(c.value, where); });
         EXPECT_EQ(how == "ok" ? got : how, c.expected) << c.value.dump();
     }
 }
 
 TEST(ColourConversions, Alpha) {
-    const std::string where = "'alpha_preenchimento' em \"geotecnia.andamento\"";
+    const JsonKey where{"geotecnia.andamento", "alpha_preenchimento"};
     const auto outside = [&](const std::string& shown) {
-        return "ERRO: o campo " + where +
-               " no JSON de cores deve estar entre 0 e 100 (valor: " + shown + ").";
+        return "ERRO: o campo 'alpha_preenchimento' em \"geotecnia.andamento\" no JSON de cores "
+               "deve estar entre 0 e 100 (valor: " +
+               shown + ").";
     };
     struct Case {
         json value;
@@ -330,7 +349,7 @@ TEST(ColourConversions, Alpha) {
     };
     for (const Case& c : cases) {
         long long got = 0;
-        const std::string how = outcome([&] { got = alpha_of(c.value, where); });
+        const std::string how = test::outcome_kind([&] { got = alpha_of(c.value, where); });
         EXPECT_EQ(how == "ok" ? std::to_string(got) : how, c.expected) << c.value.dump();
     }
 }
@@ -391,7 +410,7 @@ TEST(FortnightSettingsTest, FaultsInReadingOrder) {
         {R"({"quinzena": {"data_inicio": "x", "numero_inicial": 0}})", "unexpected"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(outcome([&] { read_fortnight_settings(json::parse(c.doc)); }), c.expected)
+        EXPECT_EQ(test::outcome_kind([&] { read_fortnight_settings(json::parse(c.doc)); }), c.expected)
             << c.doc;
     }
 }
@@ -468,9 +487,6 @@ TEST(ColourTablesTest, FirstFaultInReadingOrder) {
         "cores (use 6 digitos hexadecimais, como FF8800).";
     const std::string marker_negative =
         "ERRO: o campo 'marcador_fracao' no JSON de cores deve ser um numero nao negativo (valor: ";
-    const std::string marker_large =
-        "ERRO: o campo 'marcador_fracao' no JSON de cores e grande demais: os marcadores nao "
-        "caberiam no slide (valor: ";
     struct Case {
         const char* what;
         std::function<void(json&)> edit;
@@ -535,18 +551,15 @@ TEST(ColourTablesTest, FirstFaultInReadingOrder) {
          marker_negative + "-0.1)."},
         {"marker infinite", [](json& d) { d["marcador_fracao"] = "1e400"; },
          marker_negative + "inf)."},
-        {"marker too large", [](json& d) { d["marcador_fracao"] = 1e300; },
-         marker_large + "1e+300)."},
-        {"marker just too large", [](json& d) { d["marcador_fracao"] = 2.9e13; },
-         marker_large + "2.9e+13)."},
-        {"marker large but fits", [](json& d) { d["marcador_fracao"] = 2.8e13; }, "ok"},
+        {"marker large: the plan geometry judges whether it fits",
+         [](json& d) { d["marcador_fracao"] = 1e300; }, "ok"},
     };
     for (const Case& c : cases) {
         json doc = full_doc();
         c.edit(doc);
-        EXPECT_EQ(outcome([&] { read_colour_tables(doc); }), c.expected) << c.what;
+        EXPECT_EQ(test::outcome_kind([&] { read_colour_tables(doc); }), c.expected) << c.what;
     }
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::inputs

@@ -4,13 +4,17 @@
 
 #include <stdexcept>
 
-#include "driver/stop.hpp"
-#include "e2e/harness.hpp"
+#include "core/stop.hpp"
+#include "support/files.hpp"
+#include "support/fixtures.hpp"
 #include "ooxml/cell_text.hpp"
 #include "ooxml/zip_edit.hpp"
 
-namespace quinzenas {
+namespace quinzenas::inputs {
 namespace {
+
+using namespace quinzenas::core;
+using namespace quinzenas::ooxml;
 
 using namespace std::chrono;
 
@@ -55,6 +59,25 @@ const std::vector<std::string> PLANEJAMENTO = {
 
 TEST(ParseQuads, PlanningWorkbookRowByRow) {
     EXPECT_EQ(records_of("planejamento.xlsx"), PLANEJAMENTO);
+}
+
+// Each record knows its row, so that a message can name its cells as a spreadsheet program does.
+TEST(ParseQuads, RecordsKeepTheirRowAndNameTheirCells) {
+    std::vector<std::size_t> rows;
+    const std::vector<Quadrant> quads = parse_quads(test::fixture("planejamento.xlsx").string());
+    for (const Quadrant& q : quads) rows.push_back(q.row);
+    EXPECT_EQ(rows, (std::vector<std::size_t>{4, 5, 6, 7, 15, 16, 17, 19}));
+
+    const Quadrant& q = quads[2];  // row 6: "27-26/A-A1"
+    EXPECT_EQ(code_of(q), "27-26/A-A1");
+    EXPECT_EQ(code_cell(q), "Planejamento!B6");
+    EXPECT_EQ(date_cell(q, Activity::geo, false), "Planejamento!C6");
+    EXPECT_EQ(date_cell(q, Activity::inf, true), "Planejamento!F6");
+    EXPECT_EQ(date_cell(q, Activity::sup, false), "Planejamento!G6");
+    EXPECT_EQ(date_cell(q, Activity::sup, true), "Planejamento!H6");
+    EXPECT_EQ(cell_ref(1048576, 25), "Planejamento!Z1048576");
+    EXPECT_EQ(cell_ref(17, 26), "Planejamento!AA17");
+    EXPECT_EQ(cell_ref(17, 16383), "Planejamento!XFD17");
 }
 
 TEST(ParseQuads, SameWorkbookSavedByLibreOffice) {
@@ -179,7 +202,7 @@ TEST(ParseQuads, QuadrantCodes) {
                                " geo=data:2026-12-20;vazio inf=vazio;vazio sup=vazio;vazio");
         }
     }
-    const test::Workdir w("codigos");
+    const test::TempDir w("codigos");
     const std::string path = w.path("codigos.xlsx").string();
     write_codes(path, codes);
     std::vector<std::string> got;
@@ -193,12 +216,13 @@ TEST(ParseQuads, CodesTheRunCannotHold) {
         const char* message;
     } cases[] = {
         {"9223372036854775808-0/A-B",
-         "numero de coluna grande demais no quadrante \"9223372036854775808-0/A-B\" (linha 5 da "
-         "aba \"Planejamento\")"},
+         "numero de coluna grande demais no quadrante \"9223372036854775808-0/A-B\" da celula "
+         "Planejamento!B5"},
         {"1-" + std::string(5000, '2') + "/A-B",
-         "codigo de quadrante longo demais na linha 5 da aba \"Planejamento\""},
+         "codigo de quadrante longo demais na celula Planejamento!B5: 5006 caracteres, mais que "
+         "200"},
     };
-    const test::Workdir w("codigos");
+    const test::TempDir w("codigos");
     for (const auto& c : cases) {
         const std::string path = w.path("codigos.xlsx").string();
         write_codes(path, {"1-2/D-C", c.code});
@@ -238,4 +262,4 @@ TEST(SpanOf, EachActivityItsOwnPair) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::inputs

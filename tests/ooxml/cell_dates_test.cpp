@@ -4,8 +4,10 @@
 
 #include "ooxml/cell_text.hpp"
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 namespace {
+
+using namespace quinzenas::core;
 
 TEST(FormatCodeKind, JudgesLettersOutsideQuotesEscapesAndBrackets) {
     const struct {
@@ -124,6 +126,10 @@ TEST(IsoCellValue, DatesDateTimesAndTimes) {
         {"T06:00", "hora:21600"},
         {"00:00:00.5", "hora:1"},
         {"0001-01-01", "data:0001-01-01"},
+        // the date part is read by the one ISO 8601 date reader, with its other forms
+        {"20261220", "data:2026-12-20"},
+        {"2026-W51-7", "data:2026-12-20"},
+        {"2026-W51-7T15:30", "datahora:2026-12-20 55800"},
         {"2024-02-29", "data:2024-02-29"},
         {"2026-02-29", ""},
         {"2026-13-01", ""},
@@ -145,4 +151,4 @@ TEST(IsoCellValue, DatesDateTimesAndTimes) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

@@ -5,7 +5,7 @@
 
 #include "ooxml/cell.hpp"
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 
 inline std::string iso(const Date& d) {
     char buf[16];
@@ -45,4 +45,4 @@ inline std::string cell_text(const CellValue& v) {
     return "?";
 }
 
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

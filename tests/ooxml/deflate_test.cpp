@@ -1,7 +1,6 @@
 #include "ooxml/deflate.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <atomic>
@@ -9,23 +8,15 @@
 #include <fstream>
 #include <random>
 
-#include "deck/duplicate.hpp"
-#include "e2e/harness.hpp"
 #include "ooxml/presentation.hpp"
 #include "ooxml/zip.hpp"
+#include "support/files.hpp"
+#include "support/fixtures.hpp"
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempDir {
-    fs::path dir = fs::temp_directory_path() /
-                   ("quinzenas-deflate-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    TempDir() { fs::create_directories(dir); }
-    ~TempDir() { fs::remove_all(dir); }
-};
 
 // Parts of every kind of content: empty, one byte, markup that repeats (like a fortnight slide),
 // bytes that do not compress, and more than one deflate block of each.
@@ -59,7 +50,7 @@ std::size_t thread_count() {
 // Parts deflated beforehand go into the archive as they are, and read back to the same bytes;
 // copied and plain entries beside them are unaffected.
 TEST(DeflatedEntries, AreStoredAsTheyAreAndInflateToTheSameBytes) {
-    TempDir tmp;
+    test::TempDir tmp;
     const auto parts = sample_parts();
     const ZipReader source = open_zip(test::example_file("modelo.pptx").string());
     std::vector<OutEntry> entries;
@@ -166,7 +157,7 @@ TEST(DeflatePool, RethrowsTheFirstFailureOnTheCallersThread) {
 // A failure while a deck's slides are compressed ends the save on the unexpected path: the
 // earlier output stays as it was, no temporary file is left and no worker is left running.
 TEST(DeflatePool, FailureWhileSavingKeepsTheEarlierOutput) {
-    TempDir tmp;
+    test::TempDir tmp;
     const fs::path out = tmp.dir / "modelo_ATUALIZADO.pptx";
     const std::string earlier = "saida anterior";
     {
@@ -197,7 +188,7 @@ TEST(DeflatePool, FailureWhileSavingKeepsTheEarlierOutput) {
             Presentation prs = open_presentation(test::example_file("modelo.pptx").string());
             prs.pkg.deflater = std::make_unique<DeflatePool>(2, c.fn);
             for (int i = 0; i < 6; ++i) {
-                const Slide copy = duplicate_slide(prs, 1);
+                const Slide copy = copy_slide(prs, slide_at(prs, 1));
                 finish_slide(prs, copy, [](std::string&) {});
             }
             save_presentation(prs, out.string());
@@ -216,4 +207,4 @@ TEST(DeflatePool, FailureWhileSavingKeepsTheEarlierOutput) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

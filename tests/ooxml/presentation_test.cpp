@@ -1,24 +1,19 @@
 #include "ooxml/presentation.hpp"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
-#include "deck/duplicate.hpp"
-#include "e2e/harness.hpp"
 #include "ooxml/zip_edit.hpp"
+#include "support/files.hpp"
+#include "support/fixtures.hpp"
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path dir = fs::temp_directory_path() / ("quinzenas-prs-" + std::to_string(::getpid()));
-    TempDir() { fs::create_directories(dir); }
-    ~TempDir() { fs::remove_all(dir); }
-};
-
 TEST(Presentation, FinishedSlideGetsItsShapesBeforeATrailingExtensionList) {
-    TempDir tmp;
+    test::TempDir tmp;
     Presentation prs = open_presentation(test::fixture("modelo_rico.pptx").string());
     const Slide slide = slide_at(prs, 1);
     const std::size_t own = shapes(shape_tree(slide)).size();
@@ -40,7 +35,7 @@ TEST(Presentation, FinishedSlideGetsItsShapesBeforeATrailingExtensionList) {
 }
 
 TEST(Presentation, NewSlideIdsFollowTheLargestOrFillFromTheBottom) {
-    TempDir tmp;
+    test::TempDir tmp;
     const std::string xml =
         test::entry_text(test::fixture("modelo_rico.pptx"), "ppt/presentation.xml");
     struct Case {
@@ -70,7 +65,7 @@ TEST(Presentation, NewSlideIdsFollowTheLargestOrFillFromTheBottom) {
 }
 
 TEST(Presentation, SavedCopyKeepsUnchangedPartsByteForByte) {
-    TempDir tmp;
+    test::TempDir tmp;
     const fs::path out = tmp.dir / "copia.pptx";
     Presentation prs = open_presentation(test::example_file("modelo.pptx").string());
     move_slide_to_end(prs, 0);
@@ -91,14 +86,125 @@ TEST(Presentation, SavedCopyKeepsUnchangedPartsByteForByte) {
     EXPECT_EQ(attr(moved.back(), "id"), "256");
 }
 
+// Sections follow the slides after copies are appended (ids 261 and on) and the closing slide
+// (258) moves to the end: a slide that began its section begins it again, every other slide joins
+// the section begun last, an empty section stays after the one it followed. The template's
+// slides are 256 to 260. Sections are written "name:id,id|name:|...".
+TEST(Presentation, SectionsFollowTheSlides) {
+    constexpr const char* P14 = "http://schemas.microsoft.com/office/powerpoint/2010/main";
+    struct Case {
+        const char* name;
+        const char* sections;
+        int copies;
+        const char* expected;
+    } cases[] = {
+        {"ClosingSlideLeavesTheSectionOfTheFortnightSlide", "A:256|B:257,258|C:259,260", 2,
+         "A:256|B:257|C:259,260,261,262,258"},
+        {"EmptySectionStaysAfterTheOneItFollowed",
+         "Capa:256|Quinzenas:257|Vazia:|Encerramento:258|Anexos:259,260", 1,
+         "Capa:256|Quinzenas:257|Vazia:|Anexos:259,260,261|Encerramento:258"},
+        {"TwoEmptySectionsInARow", "A:256|V1:|V2:|B:257,258|C:259,260", 1,
+         "A:256|V1:|V2:|B:257|C:259,260,261,258"},
+        {"LeadingAndTrailingEmptySections", "Antes:|A:256,257,258,259,260|Depois:", 1,
+         "Antes:|A:256,257,259,260,261,258|Depois:"},
+        {"ClosingSlideTakesItsSectionAlong", "A:256|B:257|C:258,259,260", 0,
+         "A:256|B:257,259,260|C:258"},
+    };
+    test::TempDir tmp;
+    const fs::path source = test::fixture("modelo_secoes.pptx");
+    const std::string xml = test::entry_text(source, "ppt/presentation.xml");
+    const size_t from = xml.find("<p14:section ");
+    const size_t to = xml.find("</p14:sectionLst>");
+    ASSERT_NE(from, std::string::npos);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string list;
+        std::string spec = c.sections;
+        for (size_t start = 0, n = 0; start <= spec.size(); ++n) {
+            size_t bar = std::min(spec.find('|', start), spec.size());
+            const std::string one = spec.substr(start, bar - start);
+            const size_t colon = one.find(':');
+            list += "<p14:section name=\"" + one.substr(0, colon) + "\" id=\"{" +
+                    std::to_string(n) + "}\"><p14:sldIdLst>";
+            std::string ids = one.substr(colon + 1);
+            for (size_t i = 0; i < ids.size();) {
+                size_t comma = std::min(ids.find(',', i), ids.size());
+                list += "<p14:sldId id=\"" + ids.substr(i, comma - i) + "\"/>";
+                i = comma + 1;
+            }
+            list += "</p14:sldIdLst></p14:section>";
+            start = bar + 1;
+        }
+        const fs::path deck = tmp.dir / "secoes.pptx";
+        test::write_edited_copy(
+            source, deck, {{"ppt/presentation.xml", xml.substr(0, from) + list + xml.substr(to)}});
+        Presentation prs = open_presentation(deck.string());
+        for (int i = 0; i < c.copies; ++i) add_slide(prs, slide_layout(prs, slide_at(prs, 1)));
+        move_slide_to_end(prs, 2);
+        regroup_sections(prs);
+
+        std::string got;
+        xmlNode* top = root(edit_part(prs.pkg, prs.part));
+        xmlNode* lst = first_child(first_child(first_child(top, NS_P, "extLst"), NS_P, "ext"), P14,
+                                   "sectionLst");
+        for (xmlNode* section : children(lst, P14, "section")) {
+            got += (got.empty() ? "" : "|") + attr(section, "name").value_or("") + ":";
+            std::string ids;
+            for (xmlNode* e : children(first_child(section, P14, "sldIdLst"), P14, "sldId")) {
+                ids += (ids.empty() ? "" : ",") + attr(e, "id").value_or("");
+            }
+            got += ids;
+        }
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+// Relationship targets find their parts as in a workbook: without regard to case, and as URIs
+// whose percent-encoded characters the archive may hold decoded. A copy of the slide names the
+// same picture by a target that is a URI again.
+TEST(Presentation, TargetsFindPartsWrittenInOtherCaseOrDecoded) {
+    test::TempDir tmp;
+    const fs::path source = test::example_file("modelo.pptx");
+    const fs::path deck = tmp.dir / "nomes.pptx";
+    test::write_edited_copy(
+        source, deck,
+        {{"ppt/_rels/presentation.xml.rels",
+          test::replace_once(test::entry_text(source, "ppt/_rels/presentation.xml.rels"),
+                             "Target=\"slides/slide2.xml\"", "Target=\"Slides/SLIDE2.xml\"")},
+         {"ppt/slides/_rels/slide2.xml.rels",
+          test::replace_once(test::entry_text(source, "ppt/slides/_rels/slide2.xml.rels"),
+                             "../media/image1.png", "../media/imagem%201.png")},
+         {"ppt/media/image1.png", std::nullopt},
+         {"ppt/media/imagem 1.png", test::entry_text(source, "ppt/media/image1.png")}});
+
+    Presentation prs = open_presentation(deck.string());
+    const Slide slide = slide_at(prs, 1);
+    EXPECT_EQ(slide.part, "ppt/slides/slide2.xml");
+    const Slide copy = copy_slide(prs, slide);
+    const fs::path out = tmp.dir / "saida.pptx";
+    save_presentation(prs, out.string());
+
+    Presentation back = open_presentation(out.string());
+    std::vector<std::string> pictures;
+    for (const Relationship& r : relationships(back.pkg, copy.part).list) {
+        if (r.type.ends_with("/image")) pictures.push_back(r.target + " -> " + r.target_part);
+    }
+    EXPECT_EQ(pictures,
+              (std::vector<std::string>{"../media/imagem%201.png -> ppt/media/imagem 1.png",
+                                        "../media/image2.png -> ppt/media/image2.png"}));
+}
+
 // A finished slide's relationships are written out with it and let go: they can no longer be
 // read or changed, and the saved deck has them.
 TEST(Presentation, FinishedSlideTakesItsRelationshipsAlong) {
-    TempDir tmp;
+    test::TempDir tmp;
     Presentation prs = open_presentation(test::example_file("modelo.pptx").string());
-    const std::vector<Relationship> source_rels =
-        relationships(prs.pkg, "ppt/slides/slide2.xml").list;
-    const Slide copy = duplicate_slide(prs, 1);
+    const Slide copy = copy_slide(prs, slide_at(prs, 1));
+    std::vector<std::string> expected;
+    for (const Relationship& r : relationships(prs.pkg, copy.part).list) {
+        expected.push_back(r.type + " " + r.target_part);
+    }
+    ASSERT_FALSE(expected.empty());
     finish_slide(prs, copy, [](std::string&) {});
     EXPECT_THROW(relationships(prs.pkg, copy.part), std::runtime_error);
     EXPECT_THROW(add_relationship(prs.pkg, copy.part, REL_SLIDE, "ppt/slides/slide1.xml"),
@@ -107,15 +213,12 @@ TEST(Presentation, FinishedSlideTakesItsRelationshipsAlong) {
     save_presentation(prs, out.string());
 
     Presentation back = open_presentation(out.string());
-    std::vector<std::string> types, expected;
-    for (const Relationship& r : relationships(back.pkg, copy.part).list) types.push_back(r.type);
-    for (const Relationship& r : source_rels) {
-        if (r.type != REL_NOTES_SLIDE) expected.push_back(r.type);  // notes are not copied
+    std::vector<std::string> saved;
+    for (const Relationship& r : relationships(back.pkg, copy.part).list) {
+        saved.push_back(r.type + " " + r.target_part);
     }
-    std::sort(types.begin(), types.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(types, expected);
+    EXPECT_EQ(saved, expected);
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

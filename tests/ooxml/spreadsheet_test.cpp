@@ -7,12 +7,18 @@
 #include <map>
 #include <stdexcept>
 
-#include "e2e/harness.hpp"
+#include "support/files.hpp"
+#include "support/outcome.hpp"
+#include "support/fixtures.hpp"
 #include "ooxml/cell_text.hpp"
 #include "ooxml/zip_edit.hpp"
 
-namespace quinzenas {
+namespace quinzenas::ooxml {
 namespace {
+
+using test::error_of;
+
+using namespace quinzenas::core;
 
 using test::EntryEdits;
 using test::replace_once;
@@ -46,16 +52,6 @@ std::string cell_at(const Sheet& s, const std::string& ref) {
     if (found == s.rows.end()) return "(sem linha)";
     if (col >= found->second.size()) return "(sem coluna)";
     return cell_text(found->second[col]);
-}
-
-template <typename F>
-std::string error_of(F&& f) {
-    try {
-        f();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "(nenhum erro)";
 }
 
 struct CellCase {
@@ -167,7 +163,7 @@ TEST(ReadSheet, ReachesTheSheetThroughItsRelationshipTarget) {
     };
     const std::string sheet = test::entry_text(CELLS, SHEET_PART);
     const std::string rels = test::entry_text(CELLS, WORKBOOK_RELS);
-    const test::Workdir w("movidas");
+    const test::TempDir w("movidas");
     for (const auto& c : cases) {
         const std::string path = w.path("movida.xlsx").string();
         EntryEdits edits{{SHEET_PART, std::nullopt}};
@@ -181,6 +177,36 @@ TEST(ReadSheet, ReachesTheSheetThroughItsRelationshipTarget) {
             got = e.what();
         }
         EXPECT_EQ(got, "numero:42.5") << c.entry << " <- " << c.target;
+    }
+}
+
+// escapes.xlsx: one stored text per row, inline in column A, shared in B and as a string
+// formula's result in C; row 11 a rich text in A and B whose runs split an escape (see
+// make_workbooks.py).
+TEST(ReadSheet, DecodesEscapesInEveryKindOfString) {
+    const Sheet s = read_all(test::fixture("escapes.xlsx").string(), "Dados", 3);
+    const struct {
+        std::size_t row;
+        std::string text;
+    } cases[] = {
+        {1, "7-8/B-A1\r\n"},           // 7-8/B-A1_x000D_ and a line feed
+        {2, " 1-2/D-C"},               // _x0020_1-2/D-C
+        {3, "_x000D_"},                // _x005F_x000D_
+        {4, "_\r_"},                   // __x000D__
+        {5, "\r"},                     // _x000d_
+        {6, "\xC3\xA7\xC3\xA3o"},      // _x00E7__x00e3_o
+        {7, "\xF0\x9F\x98\x80"},       // _xD83D__xDE00_
+        {8, "_xD83D_z _xDE00_"},       // lone surrogate halves
+        {9, "_x00D_ _x000G_ _x000D"},  // no escapes
+        {10, "_X000D_"},               // nor this
+        {11, "_x000D_A"},              // runs _x000, D_ and _x0041_
+    };
+    for (const auto& c : cases) {
+        for (const char* column : {"A", "B", "C"}) {
+            if (c.row == 11 && *column == 'C') continue;
+            EXPECT_EQ(cell_at(s, column + std::to_string(c.row)), "texto:" + c.text)
+                << column << c.row;
+        }
     }
 }
 
@@ -296,7 +322,7 @@ TEST(ReadSheet, RefusesBrokenWorkbooks) {
          [&] { return edit(WORKBOOK_PART, "<workbookPr/>", "<workbookPr date1904=\"sim\"/>"); },
          "valor logico invalido"},
     };
-    const test::Workdir w("quebradas");
+    const test::TempDir w("quebradas");
     for (const BrokenCase& c : cases) {
         const std::string path = w.path("quebrada.xlsx").string();
         test::write_edited_copy(CELLS, path, c.edits());
@@ -353,7 +379,7 @@ TEST(ReadSheet, RefusesFilesThatAreNoReadableArchive) {
         {"aba corrompida", corrupt, "dados.xml"},
         {"aba grande demais", huge, "entrada grande demais"},
     };
-    const test::Workdir w("danificadas");
+    const test::TempDir w("danificadas");
     for (const auto& c : cases) {
         w.write("arquivo.xlsx", c.bytes);
         const std::string message =
@@ -378,4 +404,4 @@ TEST(ReadSheet, RefusesFilesThatAreNoReadableArchive) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::ooxml

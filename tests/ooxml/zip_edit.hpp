@@ -17,26 +17,28 @@ using EntryEdits = std::map<std::string, std::optional<std::string>>;
 // `source` lacks are added at the end.
 inline void write_edited_copy(const std::filesystem::path& source, const std::filesystem::path& out,
                               const EntryEdits& edits) {
-    const ZipReader z = open_zip(source.string());
-    std::vector<OutEntry> entries;
+    const ooxml::ZipReader z = ooxml::open_zip(source.string());
+    std::vector<ooxml::OutEntry> entries;
     std::map<std::string, bool> seen;
-    for (const std::string& name : entry_names(z)) {
+    for (const std::string& name : ooxml::entry_names(z)) {
         seen[name] = true;
         const auto edit = edits.find(name);
         if (edit == edits.end()) {
-            entries.push_back(OutEntry{name, find_entry(z, name), {}, nullptr});
+            entries.push_back(ooxml::OutEntry{name, ooxml::find_entry(z, name), {}, nullptr});
         } else if (edit->second) {
-            entries.push_back(OutEntry{name, std::nullopt, *edit->second, nullptr});
+            entries.push_back(ooxml::OutEntry{name, std::nullopt, *edit->second, nullptr});
         }
     }
     for (const auto& [name, data] : edits) {
-        if (!seen[name] && data) entries.push_back(OutEntry{name, std::nullopt, *data, nullptr});
+        if (!seen[name] && data) {
+            entries.push_back(ooxml::OutEntry{name, std::nullopt, *data, nullptr});
+        }
     }
-    write_zip_atomically(out.string(), z, entries);
+    ooxml::write_zip_atomically(out.string(), z, entries);
 }
 
 inline std::string entry_text(const std::filesystem::path& package, const std::string& entry) {
-    return read_entry(open_zip(package.string()), entry);
+    return ooxml::read_entry(ooxml::open_zip(package.string()), entry);
 }
 
 // `text` with its first `from` replaced by `to`; a `from` that is missing throws, so that a

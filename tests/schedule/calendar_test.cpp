@@ -1,5 +1,6 @@
 #include "schedule/calendar.hpp"
-#include "dates.hpp"
+#include "support/dates.hpp"
+#include "support/outcome.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "driver/stop.hpp"
+#include "core/stop.hpp"
 
-namespace quinzenas {
+namespace quinzenas::schedule {
 namespace {
+
+using test::outcome;
+
+using namespace quinzenas::core;
+using namespace quinzenas::ooxml;
+using namespace quinzenas::inputs;
 
 using test::ymd;
 
@@ -31,19 +38,6 @@ std::string text(const std::vector<Period>& periods) {
         s += fmt_num(p.num) + " " + fmt(p.p_start) + "-" + fmt(p.p_end);
     }
     return s;
-}
-
-// The outcome of a call: "ok", a Stop's message, or "unexpected: " and the message.
-template <class F>
-std::string outcome(F&& f) {
-    try {
-        f();
-        return "ok";
-    } catch (const Stop& s) {
-        return s.what();
-    } catch (const std::runtime_error& e) {
-        return std::string("unexpected: ") + e.what();
-    }
 }
 
 TEST(Calendar, AddDays) {
@@ -219,6 +213,82 @@ TEST(Calendar, BuildFailures) {
     }
 }
 
+// A quadrant of row `row` with the given geo, inf and sup spans.
+Quadrant at_row(std::size_t row, const char* code_r1, Span geo, Span inf, Span sup) {
+    Quadrant q{1, 2, code_r1, "C", std::move(geo), std::move(inf), std::move(sup)};
+    q.row = row;
+    return q;
+}
+
+// Every value that is no date among the collected ones is named with its cell, the first one in
+// the words the run has always used.
+TEST(Calendar, EveryCollectedValueThatIsNoDateIsNamed) {
+    const Date d = ymd(2026, 12, 15);
+    const std::vector<Quadrant> quads = {
+        at_row(4, "D", {d, std::string("20/12/2026")}, {}, {}),
+        at_row(5, "D", {d, {}}, {0.0, {}}, {}),  // a zero is not collected: it fails later
+        at_row(6, "B", {}, {std::string("21/12/2026"), {}}, {{}, true}),
+    };
+    EXPECT_EQ(outcome([&] { build_periods(quads, FortnightSettings{}); }),
+              "unexpected: a planilha tem, entre as datas de inicio e termino, um valor que nao e "
+              "data: texto '20/12/2026' na celula Planejamento!D4 (termino da geotecnia do "
+              "quadrante 1-2/D-C)\n"
+              "Celulas de inicio e termino que nao sao datas (3):\n"
+              "  Planejamento!D4: texto '20/12/2026' (termino da geotecnia do quadrante 1-2/D-C)\n"
+              "  Planejamento!E6: texto '21/12/2026' (inicio da infraestrutura do quadrante "
+              "1-2/B-C)\n"
+              "  Planejamento!H6: valor logico VERDADEIRO (termino da superestrutura do quadrante "
+              "1-2/B-C)");
+
+    // Twenty are listed, the rest counted.
+    std::vector<Quadrant> many;
+    for (std::size_t i = 0; i < 25; ++i) {
+        many.push_back(at_row(4 + i, "D", {TimeOfDay{45000}, Duration{1.5}}, {}, {}));
+    }
+    const std::string got = outcome([&] { build_periods(many, FortnightSettings{}); });
+    EXPECT_EQ(got.substr(0, got.find('\n')),
+              "unexpected: a planilha tem, entre as datas de inicio e termino, um valor que nao e "
+              "data: hora 12:30 na celula Planejamento!C4 (inicio da geotecnia do quadrante "
+              "1-2/D-C)");
+    EXPECT_NE(got.find("\nCelulas de inicio e termino que nao sao datas (50):\n"),
+              std::string::npos);
+    EXPECT_NE(got.find("\n  Planejamento!D13: duracao de 1.5 dias (termino da geotecnia"),
+              std::string::npos)
+        << got;
+    EXPECT_EQ(got.find("Planejamento!C14"), std::string::npos) << got;
+    EXPECT_TRUE(
+        got.ends_with("\n  Planejamento!D13: duracao de 1.5 dias (termino da geotecnia do "
+                      "quadrante 1-2/D-C)\n  e mais 30"))
+        << got;
+}
+
+// While the slides are drawn, a start or end that status cannot compare fails naming its cell
+// and every cell that fails the same way on some slide up to the last one.
+TEST(Calendar, QuadrantStatusNamesTheCellsItCannotCompare) {
+    const Date end02 = ymd(2026, 12, 27);
+    const Date end03 = ymd(2027, 1, 10);
+    const std::vector<Quadrant> quads = {
+        at_row(4, "D", {ymd(2026, 12, 15), {}}, {}, {}),
+        at_row(5, "D", {0.0, {}}, {}, {}),                         // fails at once
+        at_row(6, "B", {}, {ymd(2027, 1, 4), false}, {}),          // fails on period 03
+        at_row(7, "B", {}, {}, {ymd(2027, 2, 1), std::string()}),  // never compared by end03
+        at_row(8, "A", {}, {}, {std::monostate{}, 0.0}),           // no start: never compared
+    };
+    EXPECT_EQ(quadrant_status(quads[0], Activity::geo, end02, quads, end03), Status::andamento);
+    EXPECT_EQ(quadrant_status(quads[2], Activity::inf, end02, quads, end03), Status::none);
+    EXPECT_EQ(outcome([&] { quadrant_status(quads[1], Activity::geo, end02, quads, end03); }),
+              "unexpected: o inicio de uma atividade nao e uma data: numero 0 na celula "
+              "Planejamento!C5 (inicio da geotecnia do quadrante 1-2/D-C)\n"
+              "Celulas de inicio e termino que nao sao datas (2):\n"
+              "  Planejamento!C5: numero 0 (inicio da geotecnia do quadrante 1-2/D-C)\n"
+              "  Planejamento!F6: valor logico FALSO (termino da infraestrutura do quadrante "
+              "1-2/B-C)");
+    // Alone, it is named without a list.
+    EXPECT_EQ(outcome([&] { quadrant_status(quads[2], Activity::inf, end03, {quads[2]}, end03); }),
+              "unexpected: o termino de uma atividade nao e uma data: valor logico FALSO na "
+              "celula Planejamento!F6 (termino da infraestrutura do quadrante 1-2/B-C)");
+}
+
 TEST(Calendar, Status) {
     const Date end02 = ymd(2026, 12, 27);
     const Date end03 = ymd(2027, 1, 10);
@@ -271,4 +341,4 @@ TEST(Calendar, Formats) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::schedule

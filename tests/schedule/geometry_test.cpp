@@ -5,8 +5,13 @@
 #include <stdexcept>
 #include <string>
 
-namespace quinzenas {
+#include "core/stop.hpp"
+#include "ooxml/presentation.hpp"
+#include "support/fixtures.hpp"
+
+namespace quinzenas::schedule {
 namespace {
+
 
 // The derived values must be these very doubles: the written slide positions of every overlay
 // rest on them, and one ulp off can move a truncated coordinate by one EMU.
@@ -123,6 +128,84 @@ TEST(PlanGeometry, LookupFailuresNameTheMissingKey) {
     }
 }
 
+TEST(PlanGeometry, MarkersThatWouldNotFitOnTheSlideAreAStop) {
+    const std::string too_large =
+        "ERRO: o campo 'marcador_fracao' no JSON de cores e grande demais: os marcadores nao "
+        "caberiam no slide (valor: ";
+    const struct {
+        double frac;
+        std::string expected;  // the Stop's message, or "" when the markers fit
+    } cases[] = {
+        {1e300, too_large + "1e+300)."},
+        {2.9e13, too_large + "2.9e+13)."},
+        {2.8e13, ""},
+        {0.42, ""},
+    };
+    for (const auto& c : cases) {
+        std::string got;
+        try {
+            require_marker_fits(c.frac);
+        } catch (const core::Stop& stop) {
+            got = stop.what();
+        }
+        EXPECT_EQ(got, c.expected) << c.frac;
+        EXPECT_EQ(marker_fits(c.frac), c.expected.empty()) << c.frac;
+    }
+}
+
+// The overlays line up only where the template's two plan pictures lie exactly where the tables
+// say: the example template's fortnight slide is the reference a planner's template copies.
+TEST(PlanGeometry, TheExampleTemplatesPicturesLieWhereTheTablesSay) {
+    using namespace ooxml;
+    Presentation prs = open_presentation(test::example_file("modelo.pptx").string());
+    const Slide slide = slide_at(prs, 1);
+    std::vector<xmlNode*> pictures;
+    for (xmlNode* s : shapes(shape_tree(slide))) {
+        if (is(s, NS_P, "pic")) pictures.push_back(s);
+    }
+    ASSERT_EQ(pictures.size(), 2u);
+    struct Expected {
+        Emu off;
+        Extent ext;
+        double crop_t, crop_b;
+        Extent px;
+    } const expected[] = {
+        {IM1_OFF, IM1_EXT, 0, 0, IM1_PXSIZE},
+        {IM2_OFF, IM2_EXT, IM2_CROP_T, IM2_CROP_B, IM2_PXSIZE},
+    };
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE("imagem " + std::to_string(i + 1));
+        xmlNode* pic = pictures[i];
+        xmlNode* xfrm = first_child(first_child(pic, NS_P, "spPr"), NS_A, "xfrm");
+        const auto number = [](xmlNode* n, const char* name) {
+            return std::stod(attr(n, name).value_or("0"));
+        };
+        EXPECT_EQ(number(first_child(xfrm, NS_A, "off"), "x"), expected[i].off.x);
+        EXPECT_EQ(number(first_child(xfrm, NS_A, "off"), "y"), expected[i].off.y);
+        EXPECT_EQ(number(first_child(xfrm, NS_A, "ext"), "cx"), expected[i].ext.w);
+        EXPECT_EQ(number(first_child(xfrm, NS_A, "ext"), "cy"), expected[i].ext.h);
+
+        xmlNode* fill = first_child(pic, NS_P, "blipFill");
+        xmlNode* crop = first_child(fill, NS_A, "srcRect");
+        EXPECT_EQ(crop ? number(crop, "t") / 100000 : 0.0, expected[i].crop_t);
+        EXPECT_EQ(crop ? number(crop, "b") / 100000 : 0.0, expected[i].crop_b);
+
+        // The picture's own size in pixels, from its PNG header.
+        const std::string rid = attr(first_child(fill, NS_A, "blip"), "embed", NS_R).value();
+        const std::string png =
+            read_entry(prs.pkg.zip, find_relationship_by_id(prs.pkg, slide.part, rid)->target_part);
+        ASSERT_GE(png.size(), 24u);
+        const auto u32 = [&](std::size_t at) {
+            return static_cast<double>((static_cast<unsigned char>(png[at]) << 24) |
+                                       (static_cast<unsigned char>(png[at + 1]) << 16) |
+                                       (static_cast<unsigned char>(png[at + 2]) << 8) |
+                                       static_cast<unsigned char>(png[at + 3]));
+        };
+        EXPECT_EQ(u32(16), expected[i].px.w);
+        EXPECT_EQ(u32(20), expected[i].px.h);
+    }
+}
+
 TEST(PlanGeometry, ToEmu) {
     struct Case {
         Image img;
@@ -145,4 +228,4 @@ TEST(PlanGeometry, ToEmu) {
 }
 
 }  // namespace
-}  // namespace quinzenas
+}  // namespace quinzenas::schedule

@@ -1,0 +1,13 @@
+#include "core/number_text.hpp"
+
+#include <charconv>
+
+namespace quinzenas::core {
+
+std::string number_text(double v) {
+    char buf[32];
+    const auto result = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, result.ptr);
+}
+
+}  // namespace quinzenas::core
