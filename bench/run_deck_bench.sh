@@ -9,7 +9,8 @@
 #   long     240 quadrants over 1,000, 2,000 and 5,000 fortnights
 #
 # BENCH_DECK names another bench_deck executable (a build of an earlier version, say) instead of
-# building this one; BENCH_KEEP names a folder to keep each written deck in (<case>.pptx).
+# building this one; BENCH_KEEP names a folder to keep each written deck in
+# (<case>-<fortnights>.pptx); BENCH_TEMPLATE another template than example/modelo.pptx.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${BENCH_DECK:-}" ]; then
@@ -29,7 +30,8 @@ printf '%-8s %6s %6s %8s | %9s %9s %6s | %8s %8s %6s | %9s\n' case quads fnights
 one() {
   local name=$1 quads=$2 fortnights=$3
   rm -rf "$work/x" "$work/re.zip" "$work/out.pptx"
-  "$BENCH_DECK" example/modelo.pptx "$work/out.pptx" "$quads" "$fortnights" >"$work/bench.txt"
+  "$BENCH_DECK" "${BENCH_TEMPLATE:-example/modelo.pptx}" "$work/out.pptx" "$quads" "$fortnights" \
+    >"$work/bench.txt"
   local prog_ms peak_kb
   prog_ms=$(sed -n 's/^assembly ms //p' "$work/bench.txt")
   peak_kb=$(sed -n 's/^peak memory KB //p' "$work/bench.txt")
