@@ -41,6 +41,7 @@ std::size_t DeflatePool::default_workers() {
 
 DeflatePool::DeflatePool(std::size_t workers, DeflateFn fn)
     : max_queued(std::max<std::size_t>(workers, 1)), fn_(std::move(fn)) {
+    spare_.reserve(max_queued);
     try {
         for (std::size_t i = 0; i < std::max<std::size_t>(workers, 1); ++i) {
             threads_.emplace_back([this] { work(); });
@@ -87,9 +88,8 @@ void DeflatePool::work() {
         job.text.clear();
         lock.lock();
         // A few buffers are kept for the caller's next parts; the others are freed.
-        if (spare_.size() < max_queued) {
-            spare_.push_back(std::move(job.text));
-        }
+        // (their room was reserved at the start, so keeping one allocates nothing).
+        if (spare_.size() < max_queued) spare_.push_back(std::move(job.text));
         job.text = std::string();
         --busy_;
         if (failure && !failure_) {
