@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/dates.hpp"
 #include "deck/assembly.hpp"
 #include "deck/markup.hpp"
 #include "inputs/colours.hpp"
 #include "inputs/workbook.hpp"
 #include "schedule/calendar.hpp"
 #include "schedule/geometry.hpp"
-#include "../tests/support/dates.hpp"
 
 namespace quinzenas::fuzz {
 

@@ -1,9 +1,9 @@
 #include <exception>
 #include <iostream>
 
+#include "core/stop.hpp"
 #include "driver/platform.hpp"
 #include "driver/run.hpp"
-#include "core/stop.hpp"
 
 int main() {
     quinzenas::driver::prepare_process();

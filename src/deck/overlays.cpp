@@ -89,9 +89,8 @@ void plan_rectangles(std::vector<Overlay>& out, const Drawing& d) {
         const schedule::PixelRect r = schedule::quad_pixel_rect(q.c1, q.c2, q.r1, q.r2);
         const schedule::Emu e0 = schedule::to_emu(r.img, r.x0, r.y0);
         const schedule::Emu e1 = schedule::to_emu(r.img, r.x1, r.y1);
-        out.push_back(
-            {{"Estaqueamento", e0.x, e0.y, e1.x - e0.x, e1.y - e0.y, ROUND_ADJ_QUAD},
-             {Activity::geo, st}});
+        out.push_back({{"Estaqueamento", e0.x, e0.y, e1.x - e0.x, e1.y - e0.y, ROUND_ADJ_QUAD},
+                       {Activity::geo, st}});
     }
 }
 

@@ -13,11 +13,11 @@ namespace {
 using core::Activity;
 using core::ColourKey;
 using core::Status;
-using ooxml::NS_A;
-using ooxml::NS_P;
 using ooxml::attr;
 using ooxml::children;
 using ooxml::first_child;
+using ooxml::NS_A;
+using ooxml::NS_P;
 using ooxml::shape_name;
 using ooxml::shapes;
 
@@ -96,8 +96,8 @@ void recolour(xmlNode* shape, const ColourKey& key, const inputs::ColourTables& 
         throw std::runtime_error("retangulo da legenda '" + name + "' sem contorno (a:ln)" + where);
     }
     remove_fills(sp_pr, SHAPE_FILLS, std::size(SHAPE_FILLS));
-    ooxml::insert_before(
-        ln, ooxml::parse_fragment_for(shape, solid_fill_xml(tables.color_hex.at(key), ALPHA_LEGEND)));
+    ooxml::insert_before(ln, ooxml::parse_fragment_for(
+                                 shape, solid_fill_xml(tables.color_hex.at(key), ALPHA_LEGEND)));
     remove_fills(ln, LINE_FILLS, std::size(LINE_FILLS));
     ooxml::prepend_child(
         ln, ooxml::parse_fragment_for(shape, "<a:solidFill xmlns:a=\"" + std::string(NS_A) +

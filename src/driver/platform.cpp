@@ -72,11 +72,10 @@ struct ConsoleBuf : std::streambuf {
     bool write_out() {
         const std::size_t n = complete_utf8_prefix(pending);
         if (n == 0) return true;
-        const int wide_len = MultiByteToWideChar(CP_UTF8, 0, pending.data(), static_cast<int>(n),
-                                                 nullptr, 0);
+        const int wide_len =
+            MultiByteToWideChar(CP_UTF8, 0, pending.data(), static_cast<int>(n), nullptr, 0);
         std::wstring wide(static_cast<std::size_t>(wide_len), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, pending.data(), static_cast<int>(n), wide.data(),
-                            wide_len);
+        MultiByteToWideChar(CP_UTF8, 0, pending.data(), static_cast<int>(n), wide.data(), wide_len);
         pending.erase(0, n);
         const wchar_t* at = wide.data();
         DWORD left = static_cast<DWORD>(wide.size());

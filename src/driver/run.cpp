@@ -21,9 +21,7 @@ namespace {
 using core::path_from_utf8;
 using core::utf8_of;
 
-std::string file_name(const std::string& path) {
-    return utf8_of(path_from_utf8(path).filename());
-}
+std::string file_name(const std::string& path) { return utf8_of(path_from_utf8(path).filename()); }
 
 // The template's name less its last extension, with "_ATUALIZADO.pptx", in the working folder.
 std::string output_path(const std::string& folder, const std::string& template_path) {

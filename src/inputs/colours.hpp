@@ -1,8 +1,7 @@
 #pragma once
 #include <array>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "core/activity.hpp"
 #include "core/date.hpp"
@@ -24,7 +23,7 @@ inline constexpr std::array<ActivitySection, 3> JSON_KEY = {{
 
 // The entries of a section, in the order they are read.
 inline constexpr std::array<core::Status, 2> STATUS_ENTRIES = {core::Status::andamento,
-                                                              core::Status::concluido};
+                                                               core::Status::concluido};
 
 // Reads the colours file whole and parses it as one JSON document (a leading byte-order mark is
 // refused). Throws std::runtime_error naming the file and, for a text that is no JSON, the line

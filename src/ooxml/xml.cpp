@@ -234,8 +234,8 @@ std::string text_of(const xmlNode* node) {
 }
 
 void rewrite_attrs(xmlNode* node, const char* ns,
-                   const std::function<std::optional<std::string>(const std::string& name,
-                                                                  const std::string& value)>& visit) {
+                   const std::function<std::optional<std::string>(
+                       const std::string& name, const std::string& value)>& visit) {
     if (node->type != XML_ELEMENT_NODE) return;
     for (xmlAttr* a = node->properties; a; a = a->next) {
         if (!a->ns || !xmlStrEqual(a->ns->href, BAD_CAST ns)) continue;
@@ -254,12 +254,23 @@ void rewrite_attrs(xmlNode* node, const char* ns,
 void append_escaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += c;
         }
     }
 }

@@ -290,8 +290,8 @@ struct Rel {
 struct View {
     ZipReader zip;
     std::map<std::string, std::uint64_t> parts;       // every entry but folders, by name
-    std::map<std::string, std::string> name_of;      // lower-case part name -> part name
-    std::map<std::string, std::string> ct_defaults;  // lower-case extension -> content type
+    std::map<std::string, std::string> name_of;       // lower-case part name -> part name
+    std::map<std::string, std::string> ct_defaults;   // lower-case extension -> content type
     std::map<std::string, std::string> ct_overrides;  // lower-case part name -> content type
     std::map<std::string, std::vector<Rel>> rels;     // by source part ("" = the package)
 };

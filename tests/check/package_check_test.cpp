@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "support/fixtures.hpp"
 #include "ooxml/xml.hpp"
 #include "ooxml/zip.hpp"
+#include "support/fixtures.hpp"
 
 namespace quinzenas::test {
 

@@ -10,7 +10,6 @@
 
 namespace quinzenas::test {
 
-
 // Colour tables whose fill colour tells the colour key apart: "<act><st>0000" hexadecimal-ish
 // values such as "110000" for (geo, andamento).
 inline inputs::ColourTables distinct_tables() {

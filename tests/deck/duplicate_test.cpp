@@ -180,8 +180,10 @@ TEST(DuplicateSlide, CopiesOwnPartsOfUnknownKindsAndControlsAndShareMedia) {
         EXPECT_TRUE(coisas.insert(coisa.target_part).second) << coisa.target_part;
         EXPECT_EQ(content_type(prs.pkg, coisa.target_part), "application/vnd.exemplo.coisa+xml");
         EXPECT_EQ(bytes_of(prs.pkg, coisa.target_part), "<c:coisa xmlns:c=\"urn:exemplo\"/>");
-        const std::optional<Relationship> image = find_relationship_by_id(prs.pkg, coisa.target_part, "rId1");
-        const std::optional<Relationship> detalhe = find_relationship_by_id(prs.pkg, coisa.target_part, "rId2");
+        const std::optional<Relationship> image =
+            find_relationship_by_id(prs.pkg, coisa.target_part, "rId1");
+        const std::optional<Relationship> detalhe =
+            find_relationship_by_id(prs.pkg, coisa.target_part, "rId2");
         ASSERT_TRUE(image && detalhe);
         EXPECT_EQ(image->target_part, "ppt/media/image1.png");
         EXPECT_TRUE(detalhes.insert(detalhe->target_part).second) << detalhe->target_part;
@@ -189,7 +191,8 @@ TEST(DuplicateSlide, CopiesOwnPartsOfUnknownKindsAndControlsAndShareMedia) {
 
         const Relationship& control = only_of_type(prs.pkg, copy.part, R + "control");
         EXPECT_TRUE(controls.insert(control.target_part).second);
-        const std::optional<Relationship> binary = find_relationship_by_id(prs.pkg, control.target_part, "rId1");
+        const std::optional<Relationship> binary =
+            find_relationship_by_id(prs.pkg, control.target_part, "rId1");
         ASSERT_TRUE(binary);
         EXPECT_TRUE(binaries.insert(binary->target_part).second);
         EXPECT_EQ(bytes_of(prs.pkg, binary->target_part), "binario");
@@ -208,7 +211,8 @@ TEST(DuplicateSlide, CopiesOwnPartsOfUnknownKindsAndControlsAndShareMedia) {
     Presentation back = open_presentation(saved.string());
     for (const std::string& coisa : coisas) {
         EXPECT_EQ(content_type(back.pkg, coisa), "application/vnd.exemplo.coisa+xml");
-        const std::optional<Relationship> detalhe = find_relationship_by_id(back.pkg, coisa, "rId2");
+        const std::optional<Relationship> detalhe =
+            find_relationship_by_id(back.pkg, coisa, "rId2");
         ASSERT_TRUE(detalhe) << coisa;
         EXPECT_TRUE(detalhes.count(detalhe->target_part));
         EXPECT_TRUE(has_part(back.pkg, detalhe->target_part));

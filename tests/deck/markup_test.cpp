@@ -15,9 +15,9 @@ using namespace quinzenas::inputs;
 TEST(Markup, ShapeFragmentStandsAloneWithTruncatedValues) {
     Markup m = make_markup(test::distinct_tables());
     const ColourKey key{Activity::geo, Status::concluido};
-    const std::string text = make_roundrect_xml(m, "Estaqueamento", 597485.442995839, -0.9, 0.0,
-                                                508631.99, m.fill_xml.at(key), ROUND_ADJ_QUAD,
-                                                m.line_xml.at(key));
+    const std::string text =
+        make_roundrect_xml(m, "Estaqueamento", 597485.442995839, -0.9, 0.0, 508631.99,
+                           m.fill_xml.at(key), ROUND_ADJ_QUAD, m.line_xml.at(key));
     XmlDoc doc = parse_xml(text, "forma");
     xmlNode* sp = root(doc.get());
     ASSERT_TRUE(is(sp, NS_P, "sp"));
@@ -32,8 +32,7 @@ TEST(Markup, ShapeFragmentStandsAloneWithTruncatedValues) {
     EXPECT_EQ(attr(first_child(xfrm, NS_A, "ext"), "cy"), "508631");
     xmlNode* geom = first_child(sp_pr, NS_A, "prstGeom");
     EXPECT_EQ(attr(geom, "prst"), "roundRect");
-    EXPECT_EQ(attr(first_child(first_child(geom, NS_A, "avLst"), NS_A, "gd"), "fmla"),
-              "val 12000");
+    EXPECT_EQ(attr(first_child(first_child(geom, NS_A, "avLst"), NS_A, "gd"), "fmla"), "val 12000");
     xmlNode* clr = first_child(first_child(sp_pr, NS_A, "solidFill"), NS_A, "srgbClr");
     EXPECT_EQ(attr(clr, "val"), "120000");
     EXPECT_EQ(attr(first_child(clr, NS_A, "alpha"), "val"), "50001");
@@ -42,8 +41,8 @@ TEST(Markup, ShapeFragmentStandsAloneWithTruncatedValues) {
     xmlNode* ln_clr = first_child(first_child(ln, NS_A, "solidFill"), NS_A, "srgbClr");
     EXPECT_EQ(attr(ln_clr, "val"), "12FFFF");
     EXPECT_EQ(first_child(ln_clr, NS_A, "alpha"), nullptr);
-    xmlNode* end = first_child(first_child(first_child(sp, NS_P, "txBody"), NS_A, "p"), NS_A,
-                               "endParaRPr");
+    xmlNode* end =
+        first_child(first_child(first_child(sp, NS_P, "txBody"), NS_A, "p"), NS_A, "endParaRPr");
     EXPECT_EQ(attr(end, "lang"), "pt-BR");
     // The counter runs on from call to call.
     make_roundrect_xml(m, "X", 0, 0, 0, 0, m.fill_xml.at(key), ROUND_ADJ_MARK, m.line_xml.at(key));

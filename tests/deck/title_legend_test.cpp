@@ -51,8 +51,7 @@ TEST(Title, OnlyTheLastRunOfTheFirstParagraphOfTheFirstBoxChanges) {
     EXPECT_EQ(runs_of(first_paragraph(boxes[1])), "[outra]");
 
     set_quinzena_title(slide, Period{100, ymd(2027, 1, 5), ymd(999, 3, 7)});
-    EXPECT_EQ(runs_of(first_paragraph(boxes[0])),
-              "[A][B][Quinzena 100 (05/01/2027 a 07/03/999)]");
+    EXPECT_EQ(runs_of(first_paragraph(boxes[0])), "[A][B][Quinzena 100 (05/01/2027 a 07/03/999)]");
 }
 
 TEST(Title, MissingBoxOrRunIsUnexpected) {
@@ -140,8 +139,7 @@ TEST(Legend, RecoloursRoundedChildrenOfGroupsByPosition) {
               legend_child("Rounded Rectangle 3", "4195000", solid, line) +
               legend_child("rounded 4", "4597600", solid, line) +
               legend_child("Rounded 5", "", solid, line) +
-              legend_child("Rounded 6", "6190772",
-                           "<a:noFill/><a:gradFill><a:gsLst/></a:gradFill>",
+              legend_child("Rounded 6", "6190772", "<a:noFill/><a:gradFill><a:gsLst/></a:gradFill>",
                            "<a:ln><a:noFill/></a:ln>")) +
         legend_child("Rounded top", "4597600", solid, line) +
         group(legend_child("Rounded other", "5381498", "", "<a:ln/>")));
@@ -169,10 +167,10 @@ TEST(Legend, RecoloursRoundedChildrenOfGroupsByPosition) {
 
 TEST(Legend, RectangleWithoutOutlineOrPropertiesIsUnexpected) {
     const std::string no_line = group(legend_child("Rounded 1", "4200000", "", ""));
-    const std::string nested_group =
-        group("<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"9\" name=\"Rounded G\"/><p:cNvGrpSpPr/>"
-              "<p:nvPr/></p:nvGrpSpPr><p:grpSpPr><a:xfrm><a:off x=\"0\" y=\"4200000\"/>"
-              "</a:xfrm></p:grpSpPr></p:grpSp>");
+    const std::string nested_group = group(
+        "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"9\" name=\"Rounded G\"/><p:cNvGrpSpPr/>"
+        "<p:nvPr/></p:nvGrpSpPr><p:grpSpPr><a:xfrm><a:off x=\"0\" y=\"4200000\"/>"
+        "</a:xfrm></p:grpSpPr></p:grpSp>");
     for (const std::string& shapes_xml : {no_line, nested_group}) {
         XmlDoc doc = test::slide_doc(shapes_xml);
         EXPECT_THROW(update_legend_colors(Slide{"s", doc.get()}, test::distinct_tables()),

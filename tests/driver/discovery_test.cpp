@@ -22,13 +22,20 @@ TEST(MatchesPattern, OnlyStarIsSpecial) {
         const char* name;
         bool match;
     } cases[] = {
-        {"cores.json", "cores.json", true},   {"*.json", "cores.json", true},
-        {"*.json", ".json", false},           {"*.json", ".cores.json", false},
-        {"*.xlsx", "PLAN.XLSX", false},       {"*.xlsx", "a.xlsx.bak", false},
-        {"*.xlsx", ".xlsx.xlsx", false},      {"*.pptx", "x.pptx", true},
-        {"*", "anything", true},              {"a*b*c", "aXbYbc", true},
-        {"a*b*c", "aXbYbd", false},           {"[a].json", "[a].json", true},
-        {"?.json", "a.json", false},          {"*.json", "*.json", true},
+        {"cores.json", "cores.json", true},
+        {"*.json", "cores.json", true},
+        {"*.json", ".json", false},
+        {"*.json", ".cores.json", false},
+        {"*.xlsx", "PLAN.XLSX", false},
+        {"*.xlsx", "a.xlsx.bak", false},
+        {"*.xlsx", ".xlsx.xlsx", false},
+        {"*.pptx", "x.pptx", true},
+        {"*", "anything", true},
+        {"a*b*c", "aXbYbc", true},
+        {"a*b*c", "aXbYbd", false},
+        {"[a].json", "[a].json", true},
+        {"?.json", "a.json", false},
+        {"*.json", "*.json", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(matches_pattern(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
@@ -56,28 +63,37 @@ TEST(FindInputs, TableOfFolders) {
         "ERRO: nenhum arquivo .pptx (modelo) encontrado na pasta:\n  {F}\n"
         "Coloque um arquivo .pptx (modelo) nessa pasta e execute novamente.";
     const std::vector<DiscoveryCase> cases = {
-        {{"cores.json", "plan.xlsx", "modelo.pptx"}, {"cores.json", "plan.xlsx", "modelo.pptx"}, ""},
+        {{"cores.json", "plan.xlsx", "modelo.pptx"},
+         {"cores.json", "plan.xlsx", "modelo.pptx"},
+         ""},
         {{"cores.json", "plan.xlsx", "modelo.pptx", "~$modelo.pptx", "~$plan.xlsx"},
-         {"cores.json", "plan.xlsx", "modelo.pptx"}, ""},
+         {"cores.json", "plan.xlsx", "modelo.pptx"},
+         ""},
         {{"settings.json", "plan.xlsx", "modelo.pptx"},
-         {"settings.json", "plan.xlsx", "modelo.pptx"}, ""},
-        {{"cores.json", "backup.json", "plan.xlsx", "modelo.pptx"}, {},
+         {"settings.json", "plan.xlsx", "modelo.pptx"},
+         ""},
+        {{"cores.json", "backup.json", "plan.xlsx", "modelo.pptx"},
+         {},
          "ERRO: mais de um arquivo .json (cores) encontrado na pasta:\n  {F}/backup.json\n"
          "  {F}/cores.json\nDeixe apenas UM arquivo .json (cores) na pasta e execute novamente."},
-        {{"cores.json", "PLAN.XLSX", ".x.xlsx", "modelo.pptx"}, {},
+        {{"cores.json", "PLAN.XLSX", ".x.xlsx", "modelo.pptx"},
+         {},
          "ERRO: nenhum arquivo .xlsx (planilha) encontrado na pasta:\n  {F}\n"
          "Coloque um arquivo .xlsx (planilha) nessa pasta e execute novamente."},
         {{".cores.json", "plan.xlsx"}, {}, none_json},
         {{}, {}, none_json},
         {{"plan.xlsx", "modelo.pptx"}, {}, none_json},
         {{"cores.json", "plan.xlsx", "modelo.pptx", "modelo_ATUALIZADO.pptx"},
-         {"cores.json", "plan.xlsx", "modelo.pptx"}, ""},
+         {"cores.json", "plan.xlsx", "modelo.pptx"},
+         ""},
         {{"cores.json", "plan.xlsx", "modelo_ATUALIZADO.pptx"}, {}, none_pptx},
-        {{"cores.json", "plan.xlsx", "modelo.pptx", "modelo_atualizado.pptx"}, {},
+        {{"cores.json", "plan.xlsx", "modelo.pptx", "modelo_atualizado.pptx"},
+         {},
          "ERRO: mais de um arquivo .pptx (modelo) encontrado na pasta:\n  {F}/modelo.pptx\n"
          "  {F}/modelo_atualizado.pptx\n"
          "Deixe apenas UM arquivo .pptx (modelo) na pasta e execute novamente."},
-        {{"cores.json", "dados.xlsx/", "modelo.pptx"}, {"cores.json", "dados.xlsx", "modelo.pptx"},
+        {{"cores.json", "dados.xlsx/", "modelo.pptx"},
+         {"cores.json", "dados.xlsx", "modelo.pptx"},
          ""},
     };
     for (const DiscoveryCase& c : cases) {

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <set>
 #include <regex>
+#include <set>
 
 #include "check/package_check.hpp"
 #include "e2e/harness.hpp"
@@ -86,8 +86,8 @@ TEST(DeckRun, ExampleGivesOneTitledSlidePerFortnightAndSharesThePictures) {
     ASSERT_GE(periods, 3u);
     Presentation prs = open_presentation(out_path);
     ASSERT_EQ(slide_id_entries(prs).size(), periods + 2);
-    EXPECT_NE(r.out.find("Total de slides: " + std::to_string(periods + 2) + "  |  Quinzenas: " +
-                         std::to_string(periods) + "\n"),
+    EXPECT_NE(r.out.find("Total de slides: " + std::to_string(periods + 2) +
+                         "  |  Quinzenas: " + std::to_string(periods) + "\n"),
               std::string::npos);
     EXPECT_NE(slide_text(slide_at(prs, 0)).find("Acompanhamento da obra"), std::string::npos);
     EXPECT_NE(slide_text(slide_at(prs, periods + 1)).find("Fim"), std::string::npos);
@@ -221,18 +221,18 @@ TEST(DeckRun, ASaveCutShortByTheFileSizeLimitKeepsTheEarlierOutput) {
         GTEST_SKIP() << "under Wine a file-size limit would bind Wine and its server as well";
     }
     Workdir w;  // the file-size limit cuts the write short
-        put_example(w);
-        w.write("modelo_ATUALIZADO.pptx", "earlier");
-        RunResult r = run_program(w, [] {
-            ::signal(SIGXFSZ, SIG_IGN);
-            rlimit lim{8000, 8000};
-            ::setrlimit(RLIMIT_FSIZE, &lim);
-        });
-        EXPECT_EQ(r.status, 1) << r.out;
-        EXPECT_NE(r.out.find("ERRO INESPERADO:\n"), std::string::npos);
-        EXPECT_EQ(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
-        EXPECT_EQ(w.files().size(), 4u);
-    }
+    put_example(w);
+    w.write("modelo_ATUALIZADO.pptx", "earlier");
+    RunResult r = run_program(w, [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{8000, 8000};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+    });
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("ERRO INESPERADO:\n"), std::string::npos);
+    EXPECT_EQ(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
+    EXPECT_EQ(w.files().size(), 4u);
+}
 
 // The output gets the permissions of any new file the planner makes: read and write as the
 // process's umask allows, never the private mode of the temporary file it was written as.

@@ -29,11 +29,11 @@ std::string colours_with(const json::json_pointer& key, const json& value) {
 
 struct DiagnosticCase {
     const char* fault;
-    std::string workbook;       // a fixture, or empty for the example's workbook
-    std::string colours;        // the colours file's text, or empty for the example's
-    std::string template_deck;  // a fixture, or empty for the example's template
-    std::string template_text;  // the template's bytes when it is no fixture at all
-    std::vector<std::string> said;     // pieces standard error holds, {folder} for the folder
+    std::string workbook;               // a fixture, or empty for the example's workbook
+    std::string colours;                // the colours file's text, or empty for the example's
+    std::string template_deck;          // a fixture, or empty for the example's template
+    std::string template_text;          // the template's bytes when it is no fixture at all
+    std::vector<std::string> said;      // pieces standard error holds, {folder} for the folder
     std::vector<std::string> not_said;  // pieces it must not hold
 };
 
@@ -222,9 +222,9 @@ TEST(Diagnostics, FaultsInThePlannersFilesNameThePlace) {
         if (!c.template_text.empty()) {
             w.write("modelo.pptx", c.template_text);
         } else {
-            w.copy_in(c.template_deck.empty() ? example_file("modelo.pptx")
-                                              : fixture(c.template_deck),
-                      "modelo.pptx");
+            w.copy_in(
+                c.template_deck.empty() ? example_file("modelo.pptx") : fixture(c.template_deck),
+                "modelo.pptx");
         }
         const RunResult r = run_program(w);
         EXPECT_EQ(r.status, 1);

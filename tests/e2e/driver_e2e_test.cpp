@@ -7,7 +7,6 @@ namespace quinzenas::test {
 
 namespace {
 
-
 TEST(DriverRun, NoInputsStopsAtTheColoursFile) {
     Workdir w;
     RunResult r = run_program(w);

@@ -14,7 +14,6 @@
 
 namespace quinzenas::test {
 
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,8 +28,7 @@ std::string wine_exe() { return env_or("QUINZENAS_WINE_EXE", ""); }
 std::string wine_loader() { return env_or("QUINZENAS_WINE", "/usr/lib/wine/wine64"); }
 
 std::string wine_prefix() {
-    return env_or("WINEPREFIX",
-                  (fs::absolute(wine_exe()).parent_path() / "wine-prefix").string());
+    return env_or("WINEPREFIX", (fs::absolute(wine_exe()).parent_path() / "wine-prefix").string());
 }
 
 // In a child: becomes Wine running `args` (loader first), with Wine's variables set.

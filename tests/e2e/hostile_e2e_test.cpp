@@ -11,8 +11,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct HostileCase {
-    const char* file;      // in tests/fixtures/hostile
-    bool is_template;      // else it is the workbook
+    const char* file;        // in tests/fixtures/hostile
+    bool is_template;        // else it is the workbook
     const char* diagnostic;  // a piece of what standard error must say
 };
 
@@ -32,19 +32,21 @@ TEST(HostileInputs, EndOnTheUnexpectedPathAndWriteNothing) {
         SCOPED_TRACE(c.file);
         Workdir w;
         w.copy_in(example_file("cores.json"), "cores.json");
-        w.copy_in(c.is_template ? example_file("planejamento.xlsx") : fixture("hostile/" + std::string(c.file)),
+        w.copy_in(c.is_template ? example_file("planejamento.xlsx")
+                                : fixture("hostile/" + std::string(c.file)),
                   "planejamento.xlsx");
-        w.copy_in(c.is_template ? fixture("hostile/" + std::string(c.file)) : example_file("modelo.pptx"),
-                  "modelo.pptx");
+        w.copy_in(
+            c.is_template ? fixture("hostile/" + std::string(c.file)) : example_file("modelo.pptx"),
+            "modelo.pptx");
         w.write("modelo_ATUALIZADO.pptx", "earlier");
         RunResult r = run_program(w);
         EXPECT_EQ(r.status, 1) << r.out << r.err;
         EXPECT_NE(r.out.find("\nERRO INESPERADO:\n"), std::string::npos) << r.out;
         EXPECT_NE(r.err.find(c.diagnostic), std::string::npos) << r.err;
         EXPECT_EQ(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
-        EXPECT_EQ(w.files(), (std::vector<std::string>{"cores.json", "modelo.pptx",
-                                                       "modelo_ATUALIZADO.pptx",
-                                                       "planejamento.xlsx"}));
+        EXPECT_EQ(w.files(),
+                  (std::vector<std::string>{"cores.json", "modelo.pptx", "modelo_ATUALIZADO.pptx",
+                                            "planejamento.xlsx"}));
         EXPECT_FALSE(fs::exists(w.dir.parent_path() / "fora.txt"));
         EXPECT_FALSE(fs::exists(w.dir.parent_path().parent_path() / "fora.txt"));
     }

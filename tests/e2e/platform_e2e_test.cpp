@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 std::string replace_all(std::string s, const std::string& from, const std::string& to) {
     for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) {
         s.replace(at, from.size(), to);
@@ -36,10 +35,10 @@ TEST(PlatformRun, AccentsAndSpacesInTheFolderAndTheInputNames) {
     RunResult r = run_program(w);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(r.out.starts_with("Pasta de trabalho: " + shown_path(w.dir) +
-                                  "\n  cores  : cores.json\n  xlsx   : " + workbook +
-                                  "\n  modelo : " + deck + "\n\nOK! Gerado: " +
-                                  shown_path(w.path(output)) + "\nTotal de slides: "))
+    EXPECT_TRUE(r.out.starts_with(
+        "Pasta de trabalho: " + shown_path(w.dir) +
+        "\n  cores  : cores.json\n  xlsx   : " + workbook + "\n  modelo : " + deck +
+        "\n\nOK! Gerado: " + shown_path(w.path(output)) + "\nTotal de slides: "))
         << r.out;
     EXPECT_TRUE(r.out.ends_with("\n" + PROMPT)) << r.out;
     EXPECT_EQ(w.files(), (std::vector<std::string>{"cores.json", workbook, deck, output}));
@@ -115,12 +114,11 @@ TEST(WindowsBuild, ExampleDeckMatchesTheLinuxBuild) {
     ASSERT_EQ(rw.status, 0) << rw.out << rw.err;
     ASSERT_EQ(rl.status, 0) << rl.out << rl.err;
     // The console says the same, but for the form of the folder.
-    EXPECT_EQ(replace_all(replace_all(rw.out, shown_path(win.path("modelo_ATUALIZADO.pptx")),
-                                      "{SAIDA}"),
-                          shown_path(win.dir), "{PASTA}"),
-              replace_all(replace_all(rl.out, lin.path("modelo_ATUALIZADO.pptx").string(),
-                                      "{SAIDA}"),
-                          lin.dir.string(), "{PASTA}"));
+    EXPECT_EQ(
+        replace_all(replace_all(rw.out, shown_path(win.path("modelo_ATUALIZADO.pptx")), "{SAIDA}"),
+                    shown_path(win.dir), "{PASTA}"),
+        replace_all(replace_all(rl.out, lin.path("modelo_ATUALIZADO.pptx").string(), "{SAIDA}"),
+                    lin.dir.string(), "{PASTA}"));
 
     const ZipReader zw = open_zip(win.path("modelo_ATUALIZADO.pptx").string());
     const ZipReader zl = open_zip(lin.path("modelo_ATUALIZADO.pptx").string());
@@ -134,7 +132,7 @@ TEST(WindowsBuild, ExampleDeckMatchesTheLinuxBuild) {
         ADD_FAILURE() << name << " differs (" << a.size() << " bytes from Windows, " << b.size()
                       << " from Linux)"
                       << (xml && serialize(parse_xml(a, name).get()) ==
-                                     serialize(parse_xml(b, name).get())
+                                      serialize(parse_xml(b, name).get())
                               ? ", though its XML parses to the same document"
                               : "");
     }

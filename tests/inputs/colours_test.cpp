@@ -27,14 +27,12 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using test::ymd;
 
-
 // --- Loading -------------------------------------------------------------------------------
 
 std::string write_colours(const test::TempDir& t, const std::string& content) {
     t.write("cores.json", content);
     return t.path("cores.json").string();
 }
-
 
 TEST(LoadColours, AcceptsOnlyOneUtf8JsonDocumentWithoutByteOrderMark) {
     struct Case {
@@ -223,7 +221,8 @@ TEST(ColourConversions, Number) {
         if (c.expected) {
             EXPECT_EQ(number_of(c.value, X), *c.expected) << c.value.dump();
         } else {
-            EXPECT_EQ(test::outcome_kind([&] { number_of(c.value, X); }), "unexpected") << c.value.dump();
+            EXPECT_EQ(test::outcome_kind([&] { number_of(c.value, X); }), "unexpected")
+                << c.value.dump();
         }
     }
     EXPECT_TRUE(std::signbit(number_of("-1e-400", X)));
@@ -279,7 +278,8 @@ TEST(ColourConversions, Date) {
         if (c.expected) {
             EXPECT_EQ(date_of(c.value, X), *c.expected) << c.value.dump();
         } else {
-            EXPECT_EQ(test::outcome_kind([&] { date_of(c.value, X); }), "unexpected") << c.value.dump();
+            EXPECT_EQ(test::outcome_kind([&] { date_of(c.value, X); }), "unexpected")
+                << c.value.dump();
         }
     }
 }
@@ -410,7 +410,8 @@ TEST(FortnightSettingsTest, FaultsInReadingOrder) {
         {R"({"quinzena": {"data_inicio": "x", "numero_inicial": 0}})", "unexpected"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(test::outcome_kind([&] { read_fortnight_settings(json::parse(c.doc)); }), c.expected)
+        EXPECT_EQ(test::outcome_kind([&] { read_fortnight_settings(json::parse(c.doc)); }),
+                  c.expected)
             << c.doc;
     }
 }

@@ -5,10 +5,10 @@
 #include <stdexcept>
 
 #include "core/stop.hpp"
-#include "support/files.hpp"
-#include "support/fixtures.hpp"
 #include "ooxml/cell_text.hpp"
 #include "ooxml/zip_edit.hpp"
+#include "support/files.hpp"
+#include "support/fixtures.hpp"
 
 namespace quinzenas::inputs {
 namespace {

@@ -7,11 +7,11 @@
 #include <map>
 #include <stdexcept>
 
-#include "support/files.hpp"
-#include "support/outcome.hpp"
-#include "support/fixtures.hpp"
 #include "ooxml/cell_text.hpp"
 #include "ooxml/zip_edit.hpp"
+#include "support/files.hpp"
+#include "support/fixtures.hpp"
+#include "support/outcome.hpp"
 
 namespace quinzenas::ooxml {
 namespace {

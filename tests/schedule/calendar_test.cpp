@@ -1,6 +1,4 @@
 #include "schedule/calendar.hpp"
-#include "support/dates.hpp"
-#include "support/outcome.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +8,8 @@
 #include <vector>
 
 #include "core/stop.hpp"
+#include "support/dates.hpp"
+#include "support/outcome.hpp"
 
 namespace quinzenas::schedule {
 namespace {
@@ -21,7 +21,6 @@ using namespace quinzenas::ooxml;
 using namespace quinzenas::inputs;
 
 using test::ymd;
-
 
 // A quadrant whose only date is a geo end: ends count for the latest date like starts.
 Quadrant ending_on(const CellValue& end) {

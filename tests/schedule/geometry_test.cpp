@@ -12,7 +12,6 @@
 namespace quinzenas::schedule {
 namespace {
 
-
 // The derived values must be these very doubles: the written slide positions of every overlay
 // rest on them, and one ulp off can move a truncated coordinate by one EMU.
 TEST(PlanGeometry, DerivedValuesAreExactDoubles) {
