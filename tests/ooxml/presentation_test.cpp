@@ -119,10 +119,10 @@ TEST(Presentation, SectionsFollowTheSlides) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string list;
-        std::string spec = c.sections;
-        for (size_t start = 0, n = 0; start <= spec.size(); ++n) {
-            size_t bar = std::min(spec.find('|', start), spec.size());
-            const std::string one = spec.substr(start, bar - start);
+        std::string wanted = c.sections;
+        for (size_t start = 0, n = 0; start <= wanted.size(); ++n) {
+            size_t bar = std::min(wanted.find('|', start), wanted.size());
+            const std::string one = wanted.substr(start, bar - start);
             const size_t colon = one.find(':');
             list += "<p14:section name=\"" + one.substr(0, colon) + "\" id=\"{" +
                     std::to_string(n) + "}\"><p14:sldIdLst>";
