@@ -1,5 +1,6 @@
 #include "deck/markup.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -18,16 +19,29 @@ std::string line_fragment(const std::string& border_hex) {
            "\"/>\n  </a:solidFill>\n</a:ln>";
 }
 
-}  // namespace
+void append_integer(std::string& out, long long v) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
+    out.append(digits, end);
+}
 
-std::string emu_text(double emu) {
+// The integer part of an EMU value, appended to `out`.
+void append_emu(std::string& out, double emu) {
     double t = std::trunc(emu);
     // The colours file's checks keep values far inside this range, so this only guards against
     // a fault elsewhere.
     if (!(t > -schedule::MAX_EMU && t < schedule::MAX_EMU)) {
         throw std::runtime_error("coordenada fora do intervalo: " + std::to_string(emu));
     }
-    return std::to_string(static_cast<long long>(t));
+    append_integer(out, static_cast<long long>(t));
+}
+
+}  // namespace
+
+std::string emu_text(double emu) {
+    std::string out;
+    append_emu(out, emu);
+    return out;
 }
 
 std::string solid_fill_xml(const std::string& hexcol, long long alpha) {
@@ -49,17 +63,28 @@ long long next_id(Markup& markup) { return ++markup.shape_id_counter; }
 
 void append_roundrect_xml(std::string& out, Markup& markup, const RoundRect& r,
                           const std::string& fill_xml, const std::string& line_xml) {
-    const std::string sid = std::to_string(next_id(markup));
+    const long long sid = next_id(markup);
     out.append("<p:sp ").append(P_DECL).append(" ").append(A_DECL);
-    out.append(">\n  <p:nvSpPr>\n    <p:cNvPr id=\"").append(sid).append("\" name=\"");
+    out.append(">\n  <p:nvSpPr>\n    <p:cNvPr id=\"");
+    append_integer(out, sid);
+    out.append("\" name=\"");
     ooxml::append_escaped(out, r.name);
-    out.append(" ").append(sid).append("\"/>\n");
+    out.append(" ");
+    append_integer(out, sid);
+    out.append("\"/>\n");
     out.append("    <p:cNvSpPr/>\n    <p:nvPr/>\n  </p:nvSpPr>\n  <p:spPr>\n    <a:xfrm>\n");
-    out.append("      <a:off x=\"").append(emu_text(r.x)).append("\" y=\"").append(emu_text(r.y));
-    out.append("\"/>\n      <a:ext cx=\"").append(emu_text(r.w)).append("\" cy=\"");
-    out.append(emu_text(r.h)).append("\"/>\n    </a:xfrm>\n");
+    out.append("      <a:off x=\"");
+    append_emu(out, r.x);
+    out.append("\" y=\"");
+    append_emu(out, r.y);
+    out.append("\"/>\n      <a:ext cx=\"");
+    append_emu(out, r.w);
+    out.append("\" cy=\"");
+    append_emu(out, r.h);
+    out.append("\"/>\n    </a:xfrm>\n");
     out.append("    <a:prstGeom prst=\"roundRect\">\n      <a:avLst>\n");
-    out.append("        <a:gd name=\"adj\" fmla=\"val ").append(std::to_string(r.adj));
+    out.append("        <a:gd name=\"adj\" fmla=\"val ");
+    append_integer(out, r.adj);
     out.append("\"/>\n      </a:avLst>\n    </a:prstGeom>\n");
     out.append(fill_xml).append("\n").append(line_xml).append("\n");
     out.append("  </p:spPr>\n  <p:txBody>\n    <a:bodyPr/>\n    <a:lstStyle/>\n    <a:p>\n");

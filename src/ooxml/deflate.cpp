@@ -18,12 +18,17 @@ Deflated deflate_part(Deflater& d, std::string_view data, const std::string& nam
     if (!d.compressor) d.compressor.reset(libdeflate_alloc_compressor(DEFLATE_LEVEL));
     if (!d.compressor) throw std::runtime_error("sem memoria para comprimir " + name);
     const std::size_t bound = libdeflate_deflate_compress_bound(d.compressor.get(), data.size());
-    if (d.buffer.size() < bound) d.buffer.resize(bound);
+    if (d.capacity < bound) {
+        const std::size_t grown = std::max(bound, d.capacity * 2);
+        d.buffer.reset();
+        d.buffer.reset(new char[grown]);
+        d.capacity = grown;
+    }
     const std::size_t n = libdeflate_deflate_compress(d.compressor.get(), data.data(), data.size(),
-                                                      d.buffer.data(), d.buffer.size());
+                                                      d.buffer.get(), d.capacity);
     if (n == 0) throw std::runtime_error("falha ao comprimir " + name);
     Deflated out;
-    out.bytes.assign(d.buffer.data(), n);
+    out.bytes.assign(d.buffer.get(), n);
     out.crc = libdeflate_crc32(0, data.data(), data.size());
     out.size = data.size();
     return out;
@@ -87,9 +92,18 @@ void DeflatePool::work() {
         }
         job.text.clear();
         lock.lock();
-        // A few buffers are kept for the caller's next parts; the others are freed.
-        // (their room was reserved at the start, so keeping one allocates nothing).
-        if (spare_.size() < max_queued) spare_.push_back(std::move(job.text));
+        // The largest few buffers are kept for the caller's next parts (a slide's, not its
+        // relationships'); the others are freed. The room of `spare_` was reserved at the
+        // start, so keeping one allocates nothing.
+        if (spare_.size() < max_queued) {
+            spare_.push_back(std::move(job.text));
+        } else {
+            auto smallest = std::min_element(spare_.begin(), spare_.end(),
+                                             [](const std::string& a, const std::string& b) {
+                                                 return a.capacity() < b.capacity();
+                                             });
+            if (smallest->capacity() < job.text.capacity()) std::swap(*smallest, job.text);
+        }
         job.text = std::string();
         --busy_;
         if (failure && !failure_) {
@@ -120,8 +134,11 @@ std::shared_ptr<const Deflated> DeflatePool::submit(std::string name, std::strin
 std::string DeflatePool::take_buffer() {
     std::lock_guard lock(mutex_);
     if (spare_.empty()) return {};
-    std::string buffer = std::move(spare_.back());
-    spare_.pop_back();
+    auto largest = std::max_element(
+        spare_.begin(), spare_.end(),
+        [](const std::string& a, const std::string& b) { return a.capacity() < b.capacity(); });
+    std::string buffer = std::move(*largest);
+    spare_.erase(largest);
     return buffer;
 }
 

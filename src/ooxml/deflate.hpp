@@ -34,10 +34,12 @@ struct CompressorFree {
     void operator()(libdeflate_compressor* c) const;
 };
 
-// A compressor and its output buffer, kept from one part to the next by one thread.
+// A compressor and its output buffer, kept from one part to the next by one thread. The buffer
+// is left uninitialised: only what a part compresses to is ever written into it.
 struct Deflater {
     std::unique_ptr<libdeflate_compressor, CompressorFree> compressor;
-    std::string buffer;
+    std::unique_ptr<char[]> buffer;
+    std::size_t capacity = 0;
 };
 
 // Deflates `data` (the content of the part `name`) at DEFLATE_LEVEL with `d`. Throws

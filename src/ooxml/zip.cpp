@@ -2,24 +2,16 @@
 
 #include <zip.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <stdexcept>
 
 #include "core/paths.hpp"
 #include "ooxml/deflate.hpp"
+#include "ooxml/temp_file.hpp"
 
 namespace quinzenas::ooxml {
 
@@ -127,135 +119,91 @@ zip_source_t* make_deflated_source(zip_t* z, std::shared_ptr<const Deflated> par
     return src;
 }
 
-#ifdef _WIN32
-
-// The temporary file of a save: removed unless the save got as far as renaming it.
-struct TempFile {
-    std::string path;
-    ~TempFile() {
-        if (!path.empty()) DeleteFileW(core::system_path(path).c_str());
-    }
+// The archive being written, which goes straight into the temporary file: libzip, given a file
+// name, would write a temporary file of its own beside it (under a random name) and rename that.
+struct FileTarget {
+    std::FILE* file;
+    zip_error_t error;
 };
 
-// A new empty file beside the output, under a name no other file has.
-TempFile make_temp_beside(const std::string& out_path) {
-    const std::string dir = core::utf8_of(core::path_from_utf8(out_path).parent_path());
-    const unsigned long long seed = GetTickCount64() * 131 + GetCurrentProcessId();
-    for (unsigned long long attempt = 0; attempt < 1000; ++attempt) {
-        char name[40];
-        std::snprintf(name, sizeof name, ".quinzenas-salvando-%06llx",
-                      (seed + attempt * 7919) & 0xFFFFFFull);
-        const std::string p = core::join_path(dir, name);
-        HANDLE h = CreateFileW(core::system_path(p).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            CloseHandle(h);
-            return TempFile{p};
+zip_int64_t file_target(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* t = static_cast<FileTarget*>(state);
+    switch (cmd) {
+        case ZIP_SOURCE_STAT:  // a new archive: there is nothing to read first
+            zip_error_set(&t->error, ZIP_ER_READ, ENOENT);
+            return -1;
+        case ZIP_SOURCE_BEGIN_WRITE:
+        case ZIP_SOURCE_ROLLBACK_WRITE:  // the temporary file goes with the failure
+        case ZIP_SOURCE_REMOVE:
+            return 0;
+        case ZIP_SOURCE_WRITE:
+            if (std::fwrite(data, 1, static_cast<std::size_t>(len), t->file) != len) {
+                zip_error_set(&t->error, ZIP_ER_WRITE, errno);
+                return -1;
+            }
+            return static_cast<zip_int64_t>(len);
+        case ZIP_SOURCE_SEEK_WRITE: {
+            auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &t->error);
+            if (!args) return -1;
+            if (seek_file(t->file, args->offset, args->whence) != 0) {
+                zip_error_set(&t->error, ZIP_ER_SEEK, errno);
+                return -1;
+            }
+            return 0;
         }
-        const DWORD e = GetLastError();
-        if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) {
-            throw std::runtime_error("nao foi possivel criar um arquivo temporario em " + dir +
-                                     ": " + core::windows_error(e));
+        case ZIP_SOURCE_TELL_WRITE: {
+            const std::int64_t at = tell_file(t->file);
+            if (at < 0) zip_error_set(&t->error, ZIP_ER_TELL, errno);
+            return at;
         }
-    }
-    throw std::runtime_error("nao foi possivel criar um arquivo temporario em " + dir);
-}
-
-// True when `path` is a file (not a folder) that is not marked read-only.
-bool is_writable_file(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(core::system_path(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
-}
-
-// Puts the finished temporary file in the place of the output, replacing it in one step, once
-// its bytes are on the disk: a power cut leaves the earlier output or the new one, whole. An
-// output that another program holds open (a presentation program showing it) cannot be
-// replaced: Windows refuses with a sharing violation or, for a rename, with access denied.
-void replace_with(const std::string& tmp_path, const std::string& out_path) {
-    HANDLE h = CreateFileW(core::system_path(tmp_path).c_str(), GENERIC_WRITE, 0, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        throw std::runtime_error("nao foi possivel gravar " + out_path + ": " +
-                                 core::windows_error(GetLastError()));
-    }
-    const BOOL flushed = FlushFileBuffers(h);
-    const DWORD flush_error = GetLastError();
-    CloseHandle(h);
-    if (!flushed) {
-        throw std::runtime_error("nao foi possivel gravar " + out_path + ": " +
-                                 core::windows_error(flush_error));
-    }
-    if (MoveFileExW(core::system_path(tmp_path).c_str(), core::system_path(out_path).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return;
-    }
-    const DWORD e = GetLastError();
-    if ((e == ERROR_SHARING_VIOLATION || e == ERROR_ACCESS_DENIED) && is_writable_file(out_path)) {
-        throw std::runtime_error(
-            "o arquivo " + out_path +
-            " esta aberto em outro programa; feche-o e rode de novo: " + core::windows_error(e));
-    }
-    throw std::runtime_error("nao foi possivel gravar " + out_path + ": " + core::windows_error(e));
-}
-
-#else
-
-// The temporary file of a save: removed unless the save got as far as renaming it.
-struct TempFile {
-    std::string path;
-    ~TempFile() {
-        if (!path.empty()) ::unlink(path.c_str());
-    }
-};
-
-TempFile make_temp_beside(const std::string& out_path) {
-    std::filesystem::path dir = std::filesystem::path(out_path).parent_path();
-    std::string pattern = (dir / ".quinzenas-salvando-XXXXXX").string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        throw std::runtime_error("nao foi possivel criar um arquivo temporario em " + dir.string() +
-                                 ": " + std::strerror(errno));
-    }
-    ::close(fd);
-    return TempFile{pattern};
-}
-
-// Flushes the file or folder at `path` to the disk; `what` names it in the error.
-void sync_path(const std::string& path, int flags, const std::string& what) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) {
-        throw std::runtime_error("nao foi possivel gravar " + what + ": " + std::strerror(errno));
-    }
-    // A file system that cannot flush a folder says EINVAL; there is nothing more to do then.
-    const int rc = ::fsync(fd);
-    const int e = errno;
-    ::close(fd);
-    if (rc != 0 && !(e == EINVAL && (flags & O_DIRECTORY))) {
-        throw std::runtime_error("nao foi possivel gravar " + what + ": " + std::strerror(e));
+        case ZIP_SOURCE_COMMIT_WRITE:
+            if (std::fflush(t->file) != 0) {
+                zip_error_set(&t->error, ZIP_ER_WRITE, errno);
+                return -1;
+            }
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&t->error, data, len);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&t->error);
+            delete t;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            // zip_open_from_source also asks for what reading an archive takes, though a new
+            // one is never read.
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_SEEK,
+                ZIP_SOURCE_TELL, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE,
+                ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_REMOVE, -1);
+        default:
+            zip_error_set(&t->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
     }
 }
 
-// Gives the finished temporary file the permissions a new file gets, flushes it to the disk and
-// renames it over the output in one step, then flushes the folder so that the new name is on the
-// disk too: a power cut leaves the earlier output or the new one, whole.
-void replace_with(const std::string& tmp_path, const std::string& out_path) {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::chmod(tmp_path.c_str(), 0666 & ~mask) != 0) {
-        throw std::runtime_error("nao foi possivel ajustar as permissoes de " + tmp_path + ": " +
-                                 std::strerror(errno));
+// A new archive written into `file`.
+ZipHandle open_zip_target(std::FILE* file, const std::string& path) {
+    zip_error_t error;
+    zip_error_init(&error);
+    auto* state = new FileTarget{file, {}};
+    zip_error_init(&state->error);
+    zip_source_t* src = zip_source_function_create(file_target, state, &error);
+    if (!src) {
+        zip_error_fini(&state->error);
+        delete state;
     }
-    sync_path(tmp_path, O_RDONLY, out_path);
-    if (std::rename(tmp_path.c_str(), out_path.c_str()) != 0) {
-        throw std::runtime_error("nao foi possivel gravar " + out_path + ": " +
-                                 std::strerror(errno));
+    zip_t* z = src ? zip_open_from_source(src, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr;
+    if (!z) {
+        if (src) zip_source_free(src);
+        const std::string words = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw std::runtime_error("nao foi possivel criar " + path + ": " + words);
     }
-    std::filesystem::path dir = std::filesystem::path(out_path).parent_path();
-    sync_path(dir.empty() ? "." : dir.string(), O_RDONLY | O_DIRECTORY, out_path);
+    zip_error_fini(&error);
+    return ZipHandle(z);
 }
-
-#endif
 
 }  // namespace
 
@@ -336,12 +284,8 @@ std::string read_entry(const ZipReader& z, const std::string& name) {
 
 void write_zip_atomically(const std::string& out_path, const ZipReader& source,
                           const std::vector<OutEntry>& entries) {
-    TempFile tmp = make_temp_beside(out_path);
-    int code = 0;
-    ZipHandle out(zip_open(core::system_path_utf8(tmp.path).c_str(), ZIP_TRUNCATE, &code));
-    if (!out) {
-        throw std::runtime_error("nao foi possivel criar " + tmp.path + ": " + libzip_error(code));
-    }
+    TempFile tmp(out_path);
+    ZipHandle out = open_zip_target(tmp.file, tmp.path);
     const time_t now = std::time(nullptr);
     for (const OutEntry& e : entries) {
         zip_source_t* src =
@@ -372,8 +316,7 @@ void write_zip_atomically(const std::string& out_path, const ZipReader& source,
         throw std::runtime_error("falha ao gravar " + out_path + ": " + zip_strerror(out.get()));
     }
     out.release();  // zip_close freed it
-    replace_with(tmp.path, out_path);
-    tmp.path.clear();
+    replace_with(tmp, out_path);
 }
 
 }  // namespace quinzenas::ooxml
