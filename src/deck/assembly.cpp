@@ -43,16 +43,18 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
         const core::Date last_end = periods.back().p_end;
         const ooxml::Slide first = ooxml::slide_at(prs, TEMPLATE_IDX);
         set_quinzena_title(first, periods[0]);
-        const std::string first_overlays =
-            quadrant_overlays(periods[0].p_end, last_end, quads, tables.marker_frac, markup);
+        SlideOverlays first_overlays =
+            plan_overlays(periods[0].p_end, last_end, quads, tables.marker_frac, markup);
         for (std::size_t i = 1; i < periods.size(); ++i) {
             const ooxml::Slide copy = duplicate_slide(prs, TEMPLATE_IDX);
             set_quinzena_title(copy, periods[i]);
-            add_quadrant_overlays(prs, copy, periods[i].p_end, last_end, quads, tables.marker_frac,
-                                  markup);
+            draw_overlays(
+                prs, copy,
+                plan_overlays(periods[i].p_end, last_end, quads, tables.marker_frac, markup),
+                markup);
             if (progress) progress(++finished, total);
         }
-        ooxml::finish_slide(prs, first, [&](std::string& out) { out += first_overlays; });
+        draw_overlays(prs, first, std::move(first_overlays), markup);
         if (progress) progress(++finished, total);
     }
     ooxml::move_slide_to_end(prs, CLOSING_IDX);

@@ -61,9 +61,8 @@ Markup make_markup(const inputs::ColourTables& tables) {
 
 long long next_id(Markup& markup) { return ++markup.shape_id_counter; }
 
-void append_roundrect_xml(std::string& out, Markup& markup, const RoundRect& r,
+void append_roundrect_xml(std::string& out, long long sid, const RoundRect& r,
                           const std::string& fill_xml, const std::string& line_xml) {
-    const long long sid = next_id(markup);
     out.append("<p:sp ").append(P_DECL).append(" ").append(A_DECL);
     out.append(">\n  <p:nvSpPr>\n    <p:cNvPr id=\"");
     append_integer(out, sid);
@@ -95,7 +94,8 @@ std::string make_roundrect_xml(Markup& markup, const std::string& name, double x
                                double w_emu, double h_emu, const std::string& fill_xml,
                                long long adj, const std::string& line_xml) {
     std::string s;
-    append_roundrect_xml(s, markup, {name, x_emu, y_emu, w_emu, h_emu, adj}, fill_xml, line_xml);
+    append_roundrect_xml(s, next_id(markup), {name, x_emu, y_emu, w_emu, h_emu, adj}, fill_xml,
+                         line_xml);
     return s;
 }
 

@@ -32,10 +32,11 @@ Markup make_markup(const inputs::ColourTables& tables);
 
 long long next_id(Markup& markup);
 
-// The rectangle as a shape with the next id, appended to `out`; each of the four EMU values is
+// The rectangle as a shape with the id `id`, appended to `out`; each of the four EMU values is
 // written truncated toward zero.
-void append_roundrect_xml(std::string& out, Markup& markup, const RoundRect& r,
+void append_roundrect_xml(std::string& out, long long id, const RoundRect& r,
                           const std::string& fill_xml, const std::string& line_xml);
+// The same with the next id of `markup`.
 std::string make_roundrect_xml(Markup& markup, const std::string& name, double x_emu, double y_emu,
                                double w_emu, double h_emu, const std::string& fill_xml,
                                long long adj, const std::string& line_xml);

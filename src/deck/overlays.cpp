@@ -72,12 +72,6 @@ void require_on_grid(const Quadrant& q, const Drawing& d,
     }
 }
 
-// One overlay to draw: its rectangle and its colours.
-struct Overlay {
-    RoundRect shape;
-    ColourKey key;
-};
-
 void plan_rectangles(std::vector<Overlay>& out, const Drawing& d) {
     for (const Quadrant& q : d.quads) {
         const Status st = status_of(q, Activity::geo, d);
@@ -122,43 +116,44 @@ void plan_markers(std::vector<Overlay>& out, Activity act, const char* name, con
 // Room for one shape's markup beyond its fill and outline, so that a slide's bytes grow once.
 constexpr std::size_t SHAPE_MARKUP_BYTES = 900;
 
-void append_overlay_shapes(std::string& out, const Drawing& d, double marker_frac, Markup& markup) {
-    std::vector<Overlay> overlays;
-    plan_rectangles(overlays, d);
-    plan_markers(overlays, Activity::inf, "Infraestrutura", d, marker_frac);
-    plan_markers(overlays, Activity::sup, "Superestrutura", d, marker_frac);
+}  // namespace
+
+SlideOverlays plan_overlays(Date p_end, Date last_end, const std::vector<Quadrant>& quads,
+                            double marker_frac, Markup& markup) {
+    const Drawing d{quads, p_end, last_end};
+    SlideOverlays planned;
+    plan_rectangles(planned.overlays, d);
+    plan_markers(planned.overlays, Activity::inf, "Infraestrutura", d, marker_frac);
+    plan_markers(planned.overlays, Activity::sup, "Superestrutura", d, marker_frac);
+    planned.first_id = markup.shape_id_counter + 1;
+    markup.shape_id_counter += static_cast<long long>(planned.overlays.size());
+    return planned;
+}
+
+void append_overlays(std::string& out, const SlideOverlays& planned, const Markup& markup) {
     std::size_t fragments = 0;
     for (const auto& [key, fill] : markup.fill_xml) {
         fragments = std::max(fragments, fill.size() + markup.line_xml.at(key).size());
     }
-    out.reserve(out.size() + overlays.size() * (SHAPE_MARKUP_BYTES + fragments));
-    for (const Overlay& o : overlays) {
-        append_roundrect_xml(out, markup, o.shape, markup.fill_xml.at(o.key),
+    out.reserve(out.size() + planned.overlays.size() * (SHAPE_MARKUP_BYTES + fragments));
+    long long id = planned.first_id;
+    for (const Overlay& o : planned.overlays) {
+        append_roundrect_xml(out, id++, o.shape, markup.fill_xml.at(o.key),
                              markup.line_xml.at(o.key));
     }
 }
 
-}  // namespace
-
 std::string overlay_shapes(Date p_end, const std::vector<Quadrant>& quads, double marker_frac,
                            Markup& markup) {
     std::string shapes;
-    append_overlay_shapes(shapes, {quads, p_end, p_end}, marker_frac, markup);
+    append_overlays(shapes, plan_overlays(p_end, p_end, quads, marker_frac, markup), markup);
     return shapes;
 }
 
-std::string quadrant_overlays(Date p_end, Date last_end, const std::vector<Quadrant>& quads,
-                              double marker_frac, Markup& markup) {
-    std::string shapes;
-    append_overlay_shapes(shapes, {quads, p_end, last_end}, marker_frac, markup);
-    return shapes;
-}
-
-void add_quadrant_overlays(ooxml::Presentation& prs, const ooxml::Slide& slide, Date p_end,
-                           Date last_end, const std::vector<Quadrant>& quads, double marker_frac,
-                           Markup& markup) {
-    ooxml::finish_slide(prs, slide, [&](std::string& out) {
-        append_overlay_shapes(out, {quads, p_end, last_end}, marker_frac, markup);
+void draw_overlays(ooxml::Presentation& prs, const ooxml::Slide& slide, SlideOverlays planned,
+                   const Markup& markup) {
+    ooxml::finish_slide(prs, slide, [planned = std::move(planned), &markup](std::string& out) {
+        append_overlays(out, planned, markup);
     });
 }
 

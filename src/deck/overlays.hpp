@@ -9,24 +9,40 @@
 
 namespace quinzenas::deck {
 
-// The state of the works on `p_end` as shape markup: a rectangle over every quadrant whose
-// geotechnics has started, then the infrastructure corner markers, then the superstructure ones.
-// The slide is taken as the only one: a failure names the cells that fail by `p_end`.
+// One overlay to draw: its rectangle and its colours.
+struct Overlay {
+    RoundRect shape;
+    core::ColourKey key;
+};
+
+// The overlays of one fortnight slide in drawing order, and the shape id of the first; the others
+// take the ids that follow.
+struct SlideOverlays {
+    std::vector<Overlay> overlays;
+    long long first_id = 0;
+};
+
+// The state of the works on `p_end`: a rectangle over every quadrant whose geotechnics has
+// started, then the infrastructure corner markers, then the superstructure ones, with their ids
+// taken from `markup`. A date that is no date or a quadrant the plan grid lacks fails naming its
+// cell and every other cell of the workbook that fails the same way on the fortnight slides up to
+// the last one, which ends on `last_end`.
+SlideOverlays plan_overlays(core::Date p_end, core::Date last_end,
+                            const std::vector<inputs::Quadrant>& quads, double marker_frac,
+                            Markup& markup);
+
+// The planned overlays as shape markup, appended to `out`.
+void append_overlays(std::string& out, const SlideOverlays& planned, const Markup& markup);
+
+// The overlays of `p_end` as shape markup, the slide taken as the only one: a failure names the
+// cells that fail by `p_end`.
 std::string overlay_shapes(core::Date p_end, const std::vector<inputs::Quadrant>& quads,
                            double marker_frac, Markup& markup);
 
-// The overlays of `p_end` as add_quadrant_overlays writes them into a fortnight slide, failing as
-// it does, to be written into the slide later.
-std::string quadrant_overlays(core::Date p_end, core::Date last_end,
-                              const std::vector<inputs::Quadrant>& quads, double marker_frac,
-                              Markup& markup);
-
-// Draws the overlays of `p_end` over the plan pictures of a fortnight slide, on top of its own
-// shapes, and finishes the slide. A date that is no date or a quadrant the plan grid lacks fails
-// naming its cell and every other cell of the workbook that fails the same way on the fortnight
-// slides up to the last one, which ends on `last_end`.
-void add_quadrant_overlays(ooxml::Presentation& prs, const ooxml::Slide& slide, core::Date p_end,
-                           core::Date last_end, const std::vector<inputs::Quadrant>& quads,
-                           double marker_frac, Markup& markup);
+// Finishes a fortnight slide with the planned overlays drawn over its plan pictures, on top of its
+// own shapes. Their markup is written later, on a worker of the save, from `planned` and from the
+// fragments of `markup`, which must outlive the presentation.
+void draw_overlays(ooxml::Presentation& prs, const ooxml::Slide& slide, SlideOverlays planned,
+                   const Markup& markup);
 
 }  // namespace quinzenas::deck

@@ -46,7 +46,6 @@ std::size_t DeflatePool::default_workers() {
 
 DeflatePool::DeflatePool(std::size_t workers, DeflateFn fn)
     : max_queued(std::max<std::size_t>(workers, 1)), fn_(std::move(fn)) {
-    spare_.reserve(max_queued);
     try {
         for (std::size_t i = 0; i < std::max<std::size_t>(workers, 1); ++i) {
             threads_.emplace_back([this] { work(); });
@@ -74,6 +73,7 @@ DeflatePool::~DeflatePool() {
 
 void DeflatePool::work() {
     Deflater deflater;
+    std::string buffer;
     std::unique_lock lock(mutex_);
     for (;;) {
         has_job_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
@@ -85,26 +85,18 @@ void DeflatePool::work() {
         has_room_.notify_one();
         std::exception_ptr failure;
         try {
-            *job.result =
-                fn_ ? fn_(job.text, job.name) : deflate_part(deflater, job.text, job.name);
+            std::string_view content = job.text;
+            if (job.write) {
+                buffer.clear();
+                job.write(buffer);
+                content = buffer;
+            }
+            *job.result = fn_ ? fn_(content, job.name) : deflate_part(deflater, content, job.name);
         } catch (...) {
             failure = std::current_exception();
         }
-        job.text.clear();
+        job = DeflateJob();  // its content and what made it, freed outside the lock
         lock.lock();
-        // The largest few buffers are kept for the caller's next parts (a slide's, not its
-        // relationships'); the others are freed. The room of `spare_` was reserved at the
-        // start, so keeping one allocates nothing.
-        if (spare_.size() < max_queued) {
-            spare_.push_back(std::move(job.text));
-        } else {
-            auto smallest = std::min_element(spare_.begin(), spare_.end(),
-                                             [](const std::string& a, const std::string& b) {
-                                                 return a.capacity() < b.capacity();
-                                             });
-            if (smallest->capacity() < job.text.capacity()) std::swap(*smallest, job.text);
-        }
-        job.text = std::string();
         --busy_;
         if (failure && !failure_) {
             failure_ = failure;
@@ -121,25 +113,23 @@ void DeflatePool::rethrow_failure() {
 }
 
 std::shared_ptr<const Deflated> DeflatePool::submit(std::string name, std::string text) {
+    return enqueue(DeflateJob{std::move(name), std::move(text), {}, {}});
+}
+
+std::shared_ptr<const Deflated> DeflatePool::submit(std::string name, PartWriter write) {
+    return enqueue(DeflateJob{std::move(name), {}, std::move(write), {}});
+}
+
+std::shared_ptr<const Deflated> DeflatePool::enqueue(DeflateJob job) {
     auto result = std::make_shared<Deflated>();
+    job.result = result;
     std::unique_lock lock(mutex_);
     has_room_.wait(lock, [&] { return failure_ || queue_.size() < max_queued; });
     rethrow_failure();
-    queue_.push_back(DeflateJob{std::move(name), std::move(text), result});
+    queue_.push_back(std::move(job));
     lock.unlock();
     has_job_.notify_one();
     return result;
-}
-
-std::string DeflatePool::take_buffer() {
-    std::lock_guard lock(mutex_);
-    if (spare_.empty()) return {};
-    auto largest = std::max_element(
-        spare_.begin(), spare_.end(),
-        [](const std::string& a, const std::string& b) { return a.capacity() < b.capacity(); });
-    std::string buffer = std::move(*largest);
-    spare_.erase(largest);
-    return buffer;
 }
 
 void DeflatePool::wait_all() {

@@ -55,35 +55,39 @@ Deflated deflate_part(std::string_view data, const std::string& name,
 // in its place.
 using DeflateFn = std::function<Deflated(std::string_view data, const std::string& name)>;
 
-// One part handed to the pool; `result` is filled by a worker.
+// What writes a part's content into `out` (empty) on the worker that then compresses it, so that
+// the making of large parts is shared out too. It must own what it reads, or read only what
+// outlives the pool and is not changed meanwhile.
+using PartWriter = std::function<void(std::string& out)>;
+
+// One part handed to the pool: its content made beforehand, or what writes it. `result` is
+// filled by a worker.
 struct DeflateJob {
     std::string name;
     std::string text;
+    PartWriter write;
     std::shared_ptr<Deflated> result;
 };
 
-// Workers that deflate parts while the caller goes on making the next ones. Parts wait in a
-// queue of at most `max_queued` (one per worker), so that little uncompressed text is held at a
-// time: `submit` blocks while it is full. The first failure of a worker stops the pool; it is
-// rethrown on the caller's thread by the next `submit` or by `wait_all`. The destructor stops
-// and joins every worker, whatever happened. `fn` compresses a part; deflate_part when empty.
+// Workers that make and deflate parts while the caller goes on preparing the next ones. Parts
+// wait in a queue of at most `max_queued` (one per worker), so that little is held at a time:
+// `submit` blocks while it is full. Each worker writes the parts it makes into one buffer of its
+// own, used again and again. The first failure of a worker stops the pool; it is rethrown on the
+// caller's thread by the next `submit` or by `wait_all`. The destructor stops and joins every
+// worker, whatever happened. `fn` compresses a part; deflate_part when empty.
 struct DeflatePool {
     explicit DeflatePool(std::size_t workers = default_workers(), DeflateFn fn = {});
     ~DeflatePool();
     DeflatePool(const DeflatePool&) = delete;
     DeflatePool& operator=(const DeflatePool&) = delete;
 
-    // Queues the part's text and returns where its compressed form will be once `wait_all` has
-    // returned; the text is freed as soon as it is compressed.
+    // Queues the part's content, or what writes it, and returns where its compressed form will
+    // be once `wait_all` has returned; the content is freed as soon as it is compressed.
     std::shared_ptr<const Deflated> submit(std::string name, std::string text);
+    std::shared_ptr<const Deflated> submit(std::string name, PartWriter write);
 
     // Waits until every queued part is compressed; rethrows the first failure.
     void wait_all();
-
-    // The room of a part's text that has been compressed, empty, to write the next part into
-    // (an empty string when there is none): the text of every part then lies in a few buffers
-    // used again and again, instead of fresh memory between the compressed parts.
-    std::string take_buffer();
 
     // hardware_concurrency(), at least one.
     static std::size_t default_workers();
@@ -91,16 +95,16 @@ struct DeflatePool {
     const std::size_t max_queued;
 
   private:
-    void work();             // each worker keeps its own Deflater
+    void work();             // each worker keeps its own Deflater and text buffer
     void rethrow_failure();  // with `mutex_` held
+    std::shared_ptr<const Deflated> enqueue(DeflateJob job);
 
     DeflateFn fn_;
     std::mutex mutex_;
     std::condition_variable has_job_;   // a job queued, or the pool stops
     std::condition_variable has_room_;  // the queue shrank, a job ended, or a failure
     std::deque<DeflateJob> queue_;
-    std::vector<std::string> spare_;  // texts compressed, kept for their room
-    std::size_t busy_ = 0;            // jobs taken by workers, not yet done
+    std::size_t busy_ = 0;  // jobs taken by workers, not yet done
     bool stopping_ = false;
     std::exception_ptr failure_;
     std::vector<std::thread> threads_;

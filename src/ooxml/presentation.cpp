@@ -291,13 +291,17 @@ void move_slide_to_end(Presentation& prs, std::size_t index) {
     move_to_end(entries[index]);
 }
 
-void finish_slide(Presentation& prs, const Slide& slide,
-                  const std::function<void(std::string&)>& write_shapes) {
+void finish_slide(Presentation& prs, const Slide& slide, PartWriter write_shapes) {
     xmlNode* tree = shape_tree(slide);
     xmlNode* last = last_element_child(tree);
     xmlNode* before = is(last, NS_P, "extLst") ? last : nullptr;
     finish_part(prs.pkg, slide.part,
-                serialize_with_markup(slide.doc, tree, before, write_shapes, part_buffer(prs.pkg)));
+                [around = serialize_around(slide.doc, tree, before),
+                 write_shapes = std::move(write_shapes)](std::string& out) {
+                    out.append(around.head);
+                    write_shapes(out);
+                    out.append(around.tail);
+                });
 }
 
 void save_presentation(Presentation& prs, const std::string& out_path) {

@@ -66,9 +66,9 @@ void move_slide_to_end(Presentation& prs, std::size_t index);
 
 // Serializes the slide once, with the markup that `write_shapes` appends (shape elements that
 // declare their own namespaces) as the last shapes of its shape tree, before a trailing p:extLst
-// where the schema puts them. The slide can no longer be edited afterwards.
-void finish_slide(Presentation& prs, const Slide& slide,
-                  const std::function<void(std::string&)>& write_shapes);
+// where the schema puts them. `write_shapes` runs later, on a worker (see PartWriter). The slide
+// can no longer be edited afterwards.
+void finish_slide(Presentation& prs, const Slide& slide, PartWriter write_shapes);
 
 void save_presentation(Presentation& prs, const std::string& out_path);
 

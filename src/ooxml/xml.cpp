@@ -86,9 +86,7 @@ std::string serialize(xmlDoc* doc) {
     return std::string(reinterpret_cast<const char*>(buf), static_cast<size_t>(size));
 }
 
-std::string serialize_with_markup(xmlDoc* doc, xmlNode* parent, xmlNode* before,
-                                  const std::function<void(std::string&)>& write_markup,
-                                  std::string buffer) {
+TextAround serialize_around(xmlDoc* doc, xmlNode* parent, xmlNode* before) {
     static const std::string MARK = "quinzenas:marcacao-inserida:5f1c9e7a";
     XmlNode mark_node(xmlNewDocComment(doc, BAD_CAST MARK.c_str()));
     xmlNode* mark = before ? xmlAddPrevSibling(before, mark_node.release())
@@ -105,11 +103,7 @@ std::string serialize_with_markup(xmlDoc* doc, xmlNode* parent, xmlNode* before,
     if (at == std::string::npos || text.find(written_mark, at + 1) != std::string::npos) {
         throw std::runtime_error("marca de insercao ambigua no documento");
     }
-    std::string out = std::move(buffer);
-    out.assign(text.substr(0, at));
-    write_markup(out);
-    out.append(text.substr(at + written_mark.size()));
-    return out;
+    return {std::string(text.substr(0, at)), std::string(text.substr(at + written_mark.size()))};
 }
 
 xmlNode* root(xmlDoc* doc) { return xmlDocGetRootElement(doc); }

@@ -71,13 +71,15 @@ void set_text(xmlNode* node, const std::string& text);
 // element owned by the document of `place`, not yet linked into the tree.
 XmlNode parse_fragment_for(const xmlNode* place, const std::string& text);
 
-// The document serialized with the markup that `write_markup` appends (elements that declare
-// their own namespaces) spliced in as the last children of `parent`, or right before its child
-// `before`. The tree is unchanged; this spares parsing markup that is only written out. The text
-// is written into `buffer`, whose content is dropped and whose room is used again.
-std::string serialize_with_markup(xmlDoc* doc, xmlNode* parent, xmlNode* before,
-                                  const std::function<void(std::string&)>& write_markup,
-                                  std::string buffer = {});
+// The document serialized and cut where markup is to go (elements that declare their own
+// namespaces): as the last children of `parent`, or right before its child `before`. The text of
+// the document with that markup is `head`, the markup, `tail`. The tree is unchanged; this spares
+// parsing markup that is only written out.
+struct TextAround {
+    std::string head;
+    std::string tail;
+};
+TextAround serialize_around(xmlDoc* doc, xmlNode* parent, xmlNode* before);
 
 // Links `child` as the last child of `parent` / as its first child / right before `sibling`,
 // dropping namespace declarations that the new place already has in scope.

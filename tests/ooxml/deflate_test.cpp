@@ -94,7 +94,8 @@ TEST(DeflatePart, RefusesAPartOverTheLimit) {
 }
 
 // Whatever the number of workers and however the queue fills, every part comes out as
-// deflate_part makes it on its own.
+// deflate_part makes it on its own, whether its content was made beforehand or is written by the
+// worker (into a buffer that held other parts before).
 TEST(DeflatePool, CompressesEveryPartAsOnItsOwn) {
     const auto parts = sample_parts();
     for (std::size_t workers : {1u, 2u, 5u}) {
@@ -103,7 +104,16 @@ TEST(DeflatePool, CompressesEveryPartAsOnItsOwn) {
         {
             DeflatePool pool(workers);
             for (int round = 0; round < 3; ++round) {
-                for (const auto& [name, text] : parts) results.push_back(pool.submit(name, text));
+                for (const auto& [name, text] : parts) {
+                    if (round == 1) {
+                        results.push_back(pool.submit(name, [text = text](std::string& out) {
+                            out.append(text, 0, text.size() / 2);
+                            out.append(text, text.size() / 2);
+                        }));
+                    } else {
+                        results.push_back(pool.submit(name, text));
+                    }
+                }
             }
             pool.wait_all();
         }
@@ -181,6 +191,7 @@ TEST(DeflatePool, FailureWhileSavingKeepsTheEarlierOutput) {
              return deflate_part(data, name, name == "ppt/presentation.xml" ? 100 : MAX_PART_BYTES);
          },
          "parte grande demais para gravar: ppt/presentation.xml"},
+        {"writing a slide's shapes fails", {}, "coordenada fora do intervalo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,7 +200,9 @@ TEST(DeflatePool, FailureWhileSavingKeepsTheEarlierOutput) {
             prs.pkg.deflater = std::make_unique<DeflatePool>(2, c.fn);
             for (int i = 0; i < 6; ++i) {
                 const Slide copy = copy_slide(prs, slide_at(prs, 1));
-                finish_slide(prs, copy, [](std::string&) {});
+                finish_slide(prs, copy, [i, fn = c.fn](std::string&) {
+                    if (!fn && i == 3) throw std::runtime_error("coordenada fora do intervalo");
+                });
             }
             save_presentation(prs, out.string());
             FAIL() << "no failure";
