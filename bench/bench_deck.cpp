@@ -67,14 +67,21 @@ int main(int argc, char** argv) {
         }
     }
     Markup markup = make_markup(tables);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     const auto t0 = std::chrono::steady_clock::now();
     const std::size_t slides = assemble_deck(argv[1], argv[2], periods, quads, tables, markup);
     const auto t1 = std::chrono::steady_clock::now();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    const auto cpu_ms = [](const rusage& u) {
+        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+               (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    };
     std::cout << "quadrants " << quads.size() << ", fortnights " << periods.size() << ", slides "
               << slides << ", overlay shapes " << markup.shape_id_counter - 9000 << "\n"
               << "assembly ms " << std::chrono::duration<double, std::milli>(t1 - t0).count()
               << "\n"
+              << "assembly cpu ms " << cpu_ms(usage) - cpu_ms(before) << "\n"
               << "peak memory KB " << usage.ru_maxrss << "\n";
 }

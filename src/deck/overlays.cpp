@@ -1,10 +1,11 @@
 #include "deck/overlays.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
-#include <map>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 
 #include "schedule/calendar.hpp"
 #include "schedule/geometry.hpp"
@@ -26,7 +27,7 @@ struct CornerPoint {
     Image img;
     long long col;
     std::string row;
-    auto operator<=>(const CornerPoint&) const = default;
+    bool operator==(const CornerPoint&) const = default;
 };
 
 // A corner point with its highest status and the quadrant that entered it first.
@@ -36,10 +37,17 @@ struct Corner {
     const Quadrant* quad;
 };
 
+struct CornerPointHash {
+    std::size_t operator()(const CornerPoint& p) const {
+        return std::hash<std::string>{}(p.row) * 31 + static_cast<std::size_t>(p.col) * 2 +
+               static_cast<std::size_t>(p.img);
+    }
+};
+
 // Corner points in the order they were first entered.
 struct CornerMap {
     std::vector<Corner> points;
-    std::map<CornerPoint, std::size_t> index;
+    std::unordered_map<CornerPoint, std::size_t, CornerPointHash> index;
 
     void enter(const CornerPoint& p, Status st, const Quadrant& q) {
         auto [it, added] = index.emplace(p, points.size());
@@ -91,6 +99,7 @@ void plan_rectangles(std::vector<Overlay>& out, const Drawing& d) {
 void plan_markers(std::vector<Overlay>& out, Activity act, const char* name, const Drawing& d,
                   double marker_frac) {
     CornerMap corners;
+    corners.index.reserve(d.quads.size() * 4);
     for (const Quadrant& q : d.quads) {
         const Status st = status_of(q, act, d);
         if (st == Status::none) continue;
