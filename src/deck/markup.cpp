@@ -38,12 +38,6 @@ void append_emu(std::string& out, double emu) {
 
 }  // namespace
 
-std::string emu_text(double emu) {
-    std::string out;
-    append_emu(out, emu);
-    return out;
-}
-
 std::string solid_fill_xml(const std::string& hexcol, long long alpha) {
     return "<a:solidFill " + A_DECL + ">\n  <a:srgbClr val=\"" + hexcol +
            "\">\n    <a:alpha val=\"" + std::to_string(alpha) +

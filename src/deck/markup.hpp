@@ -41,7 +41,4 @@ std::string make_roundrect_xml(Markup& markup, const std::string& name, double x
                                double w_emu, double h_emu, const std::string& fill_xml,
                                long long adj, const std::string& line_xml);
 
-// The integer part of an EMU value, as written into markup.
-std::string emu_text(double emu);
-
 }  // namespace quinzenas::deck

@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace quinzenas::ooxml {
@@ -20,8 +21,8 @@ Deflated deflate_part(Deflater& d, std::string_view data, const std::string& nam
     const std::size_t bound = libdeflate_deflate_compress_bound(d.compressor.get(), data.size());
     if (d.capacity < bound) {
         const std::size_t grown = std::max(bound, d.capacity * 2);
-        d.buffer.reset();
-        d.buffer.reset(new char[grown]);
+        d.buffer.reset();  // freed before the larger one is taken
+        d.buffer = std::make_unique_for_overwrite<char[]>(grown);
         d.capacity = grown;
     }
     const std::size_t n = libdeflate_deflate_compress(d.compressor.get(), data.data(), data.size(),

@@ -257,11 +257,11 @@ std::string relate(Package& pkg, const std::string& source, const std::string& t
     return add_relationship(pkg, source, type, target_part);
 }
 
-namespace {
-
-// The part's relationships, when they changed, written out and compressed now, and no longer
-// held.
-void finish_relationships(Package& pkg, const std::string& name) {
+void finish_part(Package& pkg, const std::string& name, PartWriter write) {
+    Part& part = pkg.parts.at(name);
+    part.doc.reset();
+    part.deflated = deflater(pkg).submit(name, std::move(write));
+    // Its relationships are final too: written out and compressed now, and no longer held.
     auto rels = pkg.rels.find(name);
     if (rels != pkg.rels.end() && rels->second.changed) {
         const std::string rels_name = rels->second.part;
@@ -270,22 +270,6 @@ void finish_relationships(Package& pkg, const std::string& name) {
         pkg.rels.erase(rels);
         pkg.parts.at(rels_name).deflated = deflater(pkg).submit(rels_name, std::move(text));
     }
-}
-
-}  // namespace
-
-void finish_part(Package& pkg, const std::string& name, std::string bytes) {
-    Part& part = pkg.parts.at(name);
-    part.doc.reset();
-    part.deflated = deflater(pkg).submit(name, std::move(bytes));
-    finish_relationships(pkg, name);
-}
-
-void finish_part(Package& pkg, const std::string& name, PartWriter write) {
-    Part& part = pkg.parts.at(name);
-    part.doc.reset();
-    part.deflated = deflater(pkg).submit(name, std::move(write));
-    finish_relationships(pkg, name);
 }
 
 void add_part(Package& pkg, const std::string& name, const std::string& type, XmlDoc doc) {

@@ -82,12 +82,11 @@ std::string add_external_relationship(Package& pkg, const std::string& source,
 std::string relate(Package& pkg, const std::string& source, const std::string& type,
                    const std::string& target_part);
 
-// Fixes the content of a part and hands it to the deflater, which frees the content once it is
-// compressed; its markup tree, if any, is freed and the part may not be edited again. The content
-// is `bytes`, or what `write` writes on one of the deflater's workers. Its relationships, when
-// they changed, are fixed and handed over the same way, and may not be read or changed again. A
-// failure to make or compress an earlier part comes out of this call or of the save.
-void finish_part(Package& pkg, const std::string& name, std::string bytes);
+// Fixes the content of a part, which `write` writes on one of the deflater's workers, and hands it
+// to the deflater, which frees the content once it is compressed; its markup tree, if any, is
+// freed and the part may not be edited again. Its relationships, when they changed, are fixed and
+// handed over too, and may not be read or changed again. A failure to make or compress an
+// earlier part comes out of this call or of the save.
 void finish_part(Package& pkg, const std::string& name, PartWriter write);
 
 // Adds a new part with its markup and content type override.
