@@ -32,8 +32,11 @@ export WINEDEBUG=-all
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   WINEDLLOVERRIDES="mscoree,mshtml=" "$QUINZENAS_WINE" wineboot --init >/dev/null 2>&1
 fi
-# Wine's server would linger after the last run: end it with the tests.
+# Wine's server is kept running for all the runs: left to itself it ends a few seconds after its
+# last client, and a run that starts just then loses it ("recvmsg: Connection reset by peer",
+# no output at all). It is ended with the tests.
 trap '/usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true' EXIT
+/usr/lib/wine/wineserver64 -p
 
 # Every whole-run test, against the .exe.
 "$linux_build"/quinzenas_e2e_tests
