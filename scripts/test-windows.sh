@@ -28,15 +28,17 @@ export QUINZENAS_WINE_HOLDER=$root/build-windows/hold_open.exe
 export QUINZENAS_WINE=/usr/lib/wine/wine64
 export WINEPREFIX=$root/build-windows/wine-prefix
 export WINEDEBUG=-all
+# Wine's server is kept running for all the runs: left to itself it ends a few seconds after its
+# last client, and a run that starts just then loses it ("recvmsg: Connection reset by peer",
+# no output at all). It is ended (and saves the prefix's registry) with the tests. When a server
+# of this prefix is running already, that one serves, as it would have anyway.
+mkdir -p "$WINEPREFIX"
+trap '/usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true' EXIT
+/usr/lib/wine/wineserver64 -p || true
 # The prefix is made once; Wine's .NET and HTML engines are not wanted (nor downloaded).
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   WINEDLLOVERRIDES="mscoree,mshtml=" "$QUINZENAS_WINE" wineboot --init >/dev/null 2>&1
 fi
-# Wine's server is kept running for all the runs: left to itself it ends a few seconds after its
-# last client, and a run that starts just then loses it ("recvmsg: Connection reset by peer",
-# no output at all). It is ended with the tests.
-trap '/usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true' EXIT
-/usr/lib/wine/wineserver64 -p
 
 # Every whole-run test, against the .exe.
 "$linux_build"/quinzenas_e2e_tests
