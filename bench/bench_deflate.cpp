@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "ooxml/deflate.hpp"
-#include "ooxml/zip.hpp"
+#include "package/deflate.hpp"
+#include "package/zip.hpp"
 
-using namespace quinzenas::ooxml;
+using namespace quinzenas::package;
 
 namespace {
 

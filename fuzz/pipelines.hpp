@@ -16,7 +16,7 @@
 namespace quinzenas::fuzz {
 
 using namespace quinzenas::core;
-using namespace quinzenas::ooxml;
+using namespace quinzenas::spreadsheet;
 using namespace quinzenas::inputs;
 using namespace quinzenas::schedule;
 using namespace quinzenas::deck;

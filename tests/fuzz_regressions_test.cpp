@@ -17,7 +17,6 @@ namespace quinzenas::driver {
 namespace {
 
 using namespace quinzenas::core;
-using namespace quinzenas::ooxml;
 using namespace quinzenas::inputs;
 using namespace quinzenas::schedule;
 using namespace quinzenas::deck;

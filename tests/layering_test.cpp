@@ -1,6 +1,8 @@
-// The source folders form layers: each includes only itself and the folders below it, and only
-// src/ooxml touches libxml2 and libzip. This test reads every source file's includes and fails on
-// any that runs against that flow.
+// The source folders form layers: each includes only itself and the folders below it. Of the
+// format layers, inputs reaches only the workbook reader and deck only the presentation model and
+// the XML element helpers; the two readers never include each other; only the format layers
+// touch libxml2, and only the package touches libzip. This test reads every source file's
+// includes and fails on any that runs against that flow.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,19 +19,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Which folders each folder of src/ may include, itself included. main.cpp sits on top.
+// What each folder of src/ may include, itself included: whole folders, or single headers of a
+// folder ("package/xml.hpp"). main.cpp sits on top.
 const std::map<std::string, std::set<std::string>> MAY_INCLUDE = {
     {"core", {"core"}},
-    {"ooxml", {"ooxml", "core"}},
-    {"inputs", {"inputs", "ooxml", "core"}},
-    {"schedule", {"schedule", "inputs", "ooxml", "core"}},
-    {"deck", {"deck", "schedule", "inputs", "ooxml", "core"}},
-    {"driver", {"driver", "deck", "schedule", "inputs", "ooxml", "core"}},
+    {"package", {"package", "core"}},
+    {"spreadsheet", {"spreadsheet", "package", "core"}},
+    {"presentation", {"presentation", "package", "core"}},
+    {"inputs", {"inputs", "spreadsheet", "core"}},
+    {"schedule", {"schedule", "inputs", "core"}},
+    {"deck", {"deck", "schedule", "inputs", "presentation", "package/xml.hpp", "core"}},
+    {"driver", {"driver", "deck", "schedule", "inputs", "core"}},
     {"", {"driver", "core"}},  // main.cpp
 };
 
-// Library headers that only src/ooxml may include.
-const std::vector<std::string> OOXML_ONLY = {"libxml/", "zip.h", "zipconf.h"};
+// Library headers and the folders that may include them.
+const std::map<std::string, std::set<std::string>> LIBRARY_USERS = {
+    {"libxml/", {"package", "presentation", "spreadsheet"}},
+    {"zip.h", {"package"}},
+    {"zipconf.h", {"package"}},
+};
 
 // The problems of one file's includes, as "<file>: <include>".
 std::vector<std::string> include_faults(const fs::path& file, const std::string& folder) {
@@ -44,10 +53,11 @@ std::vector<std::string> include_faults(const fs::path& file, const std::string&
         if (m[1] == "\"") {
             const std::size_t slash = target.find('/');
             const std::string to = slash == std::string::npos ? "" : target.substr(0, slash);
-            if (!MAY_INCLUDE.at(folder).count(to)) faults.push_back(target);
-        } else if (folder != "ooxml") {
-            for (const std::string& lib : OOXML_ONLY) {
-                if (target.rfind(lib, 0) == 0) faults.push_back(target);
+            const std::set<std::string>& allowed = MAY_INCLUDE.at(folder);
+            if (!allowed.count(to) && !allowed.count(target)) faults.push_back(target);
+        } else {
+            for (const auto& [lib, users] : LIBRARY_USERS) {
+                if (target.rfind(lib, 0) == 0 && !users.count(folder)) faults.push_back(target);
             }
         }
     }
@@ -82,12 +92,21 @@ TEST(Layering, IncludesAgainstTheFlowAreCaught) {
     const fs::path dir = fs::temp_directory_path() / "quinzenas-camadas";
     fs::remove_all(dir);
     const std::map<std::string, std::string> files = {
-        {"core/a.hpp", "#include \"ooxml/xml.hpp\"\n"},
-        {"ooxml/b.cpp", "#include <libxml/tree.h>\n#include \"inputs/workbook.hpp\"\n"},
-        {"inputs/c.cpp", "#include \"schedule/calendar.hpp\"\n#include \"ooxml/cell.hpp\"\n"},
+        {"core/a.hpp", "#include \"package/xml.hpp\"\n"},
+        {"package/b.cpp", "#include <libxml/tree.h>\n#include \"inputs/workbook.hpp\"\n"},
+        {"package/b2.cpp", "#include \"spreadsheet/spreadsheetml.hpp\"\n"},
+        {"inputs/c.cpp",
+         "#include \"schedule/calendar.hpp\"\n#include \"spreadsheet/cell.hpp\"\n"
+         "#include \"presentation/presentation.hpp\"\n#include \"package/zip.hpp\"\n"},
         {"schedule/d.cpp", "#include \"deck/markup.hpp\"\n"},
-        {"deck/e.cpp", "  #  include <zip.h>\n#include \"driver/platform.hpp\"\n"},
+        {"deck/e.cpp",
+         "  #  include <zip.h>\n#include \"driver/platform.hpp\"\n#include \"package/xml.hpp\"\n"
+         "#include \"package/zip.hpp\"\n#include \"spreadsheet/cell.hpp\"\n"},
         {"driver/f.cpp", "#include \"deck/assembly.hpp\"\n#include <libxml/parser.h>\n"},
+        {"spreadsheet/g.cpp",
+         "#include \"presentation/presentation.hpp\"\n#include <libxml/tree.h>\n#include "
+         "<zip.h>\n"},
+        {"presentation/h.cpp", "#include \"spreadsheet/cell.hpp\"\n#include <libxml/tree.h>\n"},
     };
     for (const auto& [name, text] : files) {
         fs::create_directories((dir / name).parent_path());
@@ -97,13 +116,21 @@ TEST(Layering, IncludesAgainstTheFlowAreCaught) {
     std::sort(faults.begin(), faults.end());
     fs::remove_all(dir);
     EXPECT_EQ(faults, (std::vector<std::string>{
-                          "core/a.hpp: ooxml/xml.hpp",
+                          "core/a.hpp: package/xml.hpp",
                           "deck/e.cpp: driver/platform.hpp",
+                          "deck/e.cpp: package/zip.hpp",
+                          "deck/e.cpp: spreadsheet/cell.hpp",
                           "deck/e.cpp: zip.h",
                           "driver/f.cpp: libxml/parser.h",
+                          "inputs/c.cpp: package/zip.hpp",
+                          "inputs/c.cpp: presentation/presentation.hpp",
                           "inputs/c.cpp: schedule/calendar.hpp",
-                          "ooxml/b.cpp: inputs/workbook.hpp",
+                          "package/b.cpp: inputs/workbook.hpp",
+                          "package/b2.cpp: spreadsheet/spreadsheetml.hpp",
+                          "presentation/h.cpp: spreadsheet/cell.hpp",
                           "schedule/d.cpp: deck/markup.hpp",
+                          "spreadsheet/g.cpp: presentation/presentation.hpp",
+                          "spreadsheet/g.cpp: zip.h",
                       }));
 }
 

@@ -6,7 +6,7 @@
 #include "deck/duplicate.hpp"
 #include "deck/overlays.hpp"
 #include "deck/title_legend.hpp"
-#include "ooxml/presentation.hpp"
+#include "presentation/presentation.hpp"
 
 namespace quinzenas::deck {
 
@@ -22,31 +22,32 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
                           const std::vector<inputs::Quadrant>& quads,
                           const inputs::ColourTables& tables, Markup& markup,
                           const SlideProgress& progress) {
-    ooxml::Presentation prs = ooxml::open_presentation(template_path);
-    if (ooxml::slide_id_entries(prs).size() < 3) {
+    presentation::Presentation prs = presentation::open_presentation(template_path);
+    if (presentation::slide_id_entries(prs).size() < 3) {
         throw core::Stop(
             "ERRO: o modelo .pptx precisa ter pelo menos 3 slides (capa, slide de quinzena, "
             "encerramento).");
     }
-    update_legend_colors(ooxml::slide_at(prs, TEMPLATE_IDX), tables);
+    update_legend_colors(presentation::slide_at(prs, TEMPLATE_IDX), tables);
     // Copies take slide 2's shape ids as they are; overlays come above all of them.
-    markup.shape_id_counter = std::max(markup.shape_id_counter,
-                                       ooxml::highest_shape_id(ooxml::slide_at(prs, TEMPLATE_IDX)));
+    markup.shape_id_counter =
+        std::max(markup.shape_id_counter,
+                 presentation::highest_shape_id(presentation::slide_at(prs, TEMPLATE_IDX)));
 
     // One slide at a time is made, finished and handed over to be compressed, so that the deck
     // is never held whole. The fortnight slide itself, the source of every copy, is finished
     // last; its title and overlays are made first, so that failures and shape ids still follow
     // the slides' order (a copy's title replaces the text of the one it was copied with).
-    const std::size_t total = ooxml::slide_id_entries(prs).size() - 1 + periods.size();
+    const std::size_t total = presentation::slide_id_entries(prs).size() - 1 + periods.size();
     std::size_t finished = total - periods.size();
     if (!periods.empty()) {
         const core::Date last_end = periods.back().p_end;
-        const ooxml::Slide first = ooxml::slide_at(prs, TEMPLATE_IDX);
+        const presentation::Slide first = presentation::slide_at(prs, TEMPLATE_IDX);
         set_quinzena_title(first, periods[0]);
         SlideOverlays first_overlays =
             plan_overlays(periods[0].p_end, last_end, quads, tables.marker_frac, markup);
         for (std::size_t i = 1; i < periods.size(); ++i) {
-            const ooxml::Slide copy = duplicate_slide(prs, TEMPLATE_IDX);
+            const presentation::Slide copy = duplicate_slide(prs, TEMPLATE_IDX);
             set_quinzena_title(copy, periods[i]);
             draw_overlays(
                 prs, copy,
@@ -57,11 +58,11 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
         draw_overlays(prs, first, std::move(first_overlays), markup);
         if (progress) progress(++finished, total);
     }
-    ooxml::move_slide_to_end(prs, CLOSING_IDX);
-    ooxml::regroup_sections(prs);
-    ooxml::update_slide_count(prs);
-    ooxml::save_presentation(prs, output_path);
-    return ooxml::slide_id_entries(prs).size();
+    presentation::move_slide_to_end(prs, CLOSING_IDX);
+    presentation::regroup_sections(prs);
+    presentation::update_slide_count(prs);
+    presentation::save_presentation(prs, output_path);
+    return presentation::slide_id_entries(prs).size();
 }
 
 }  // namespace quinzenas::deck

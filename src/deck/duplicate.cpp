@@ -2,8 +2,8 @@
 
 namespace quinzenas::deck {
 
-ooxml::Slide duplicate_slide(ooxml::Presentation& prs, std::size_t source_index) {
-    return ooxml::copy_slide(prs, ooxml::slide_at(prs, source_index));
+presentation::Slide duplicate_slide(presentation::Presentation& prs, std::size_t source_index) {
+    return presentation::copy_slide(prs, presentation::slide_at(prs, source_index));
 }
 
 }  // namespace quinzenas::deck

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "ooxml/xml.hpp"
+#include "package/xml.hpp"
 #include "schedule/geometry.hpp"
 
 namespace quinzenas::deck {
@@ -61,7 +61,7 @@ void append_roundrect_xml(std::string& out, long long sid, const RoundRect& r,
     out.append(">\n  <p:nvSpPr>\n    <p:cNvPr id=\"");
     append_integer(out, sid);
     out.append("\" name=\"");
-    ooxml::append_escaped(out, r.name);
+    package::append_escaped(out, r.name);
     out.append(" ");
     append_integer(out, sid);
     out.append("\"/>\n");

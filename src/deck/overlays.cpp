@@ -159,11 +159,12 @@ std::string overlay_shapes(Date p_end, const std::vector<Quadrant>& quads, doubl
     return shapes;
 }
 
-void draw_overlays(ooxml::Presentation& prs, const ooxml::Slide& slide, SlideOverlays planned,
-                   const Markup& markup) {
-    ooxml::finish_slide(prs, slide, [planned = std::move(planned), &markup](std::string& out) {
-        append_overlays(out, planned, markup);
-    });
+void draw_overlays(presentation::Presentation& prs, const presentation::Slide& slide,
+                   SlideOverlays planned, const Markup& markup) {
+    presentation::finish_slide(prs, slide,
+                               [planned = std::move(planned), &markup](std::string& out) {
+                                   append_overlays(out, planned, markup);
+                               });
 }
 
 }  // namespace quinzenas::deck

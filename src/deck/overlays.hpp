@@ -5,7 +5,7 @@
 #include "core/date.hpp"
 #include "deck/markup.hpp"
 #include "inputs/workbook.hpp"
-#include "ooxml/presentation.hpp"
+#include "presentation/presentation.hpp"
 
 namespace quinzenas::deck {
 
@@ -42,7 +42,7 @@ std::string overlay_shapes(core::Date p_end, const std::vector<inputs::Quadrant>
 // Finishes a fortnight slide with the planned overlays drawn over its plan pictures, on top of its
 // own shapes. Their markup is written later, on a worker of the save, from `planned` and from the
 // fragments of `markup`, which must outlive the presentation.
-void draw_overlays(ooxml::Presentation& prs, const ooxml::Slide& slide, SlideOverlays planned,
-                   const Markup& markup);
+void draw_overlays(presentation::Presentation& prs, const presentation::Slide& slide,
+                   SlideOverlays planned, const Markup& markup);
 
 }  // namespace quinzenas::deck

@@ -13,13 +13,13 @@ namespace {
 using core::Activity;
 using core::ColourKey;
 using core::Status;
-using ooxml::attr;
-using ooxml::children;
-using ooxml::first_child;
-using ooxml::NS_A;
-using ooxml::NS_P;
-using ooxml::shape_name;
-using ooxml::shapes;
+using package::attr;
+using package::children;
+using package::first_child;
+using package::NS_A;
+using package::NS_P;
+using presentation::shape_name;
+using presentation::shapes;
 
 struct LegendEntry {
     long long y;
@@ -65,21 +65,21 @@ const ColourKey* legend_key(long long y) {
 
 void remove_fills(xmlNode* parent, const char* const* kinds, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        for (xmlNode* f : children(parent, NS_A, kinds[i])) ooxml::remove_node(f);
+        for (xmlNode* f : children(parent, NS_A, kinds[i])) package::remove_node(f);
     }
 }
 
 // Where a shape of the template's fortnight slide lies, for messages: " no grupo 'Legenda' da
 // parte ppt/slides/slide2.xml do modelo (o slide de quinzena)".
-std::string in_slide(const ooxml::Slide& slide, xmlNode* group = nullptr) {
+std::string in_slide(const presentation::Slide& slide, xmlNode* group = nullptr) {
     return (group ? " no grupo '" + shape_name(group) + "'" : std::string()) + " da parte " +
            slide.part + " do modelo (o slide de quinzena)";
 }
 
 // The first top-level group that holds a shape named "CaixaDeTexto 5", which the title is not.
-xmlNode* group_holding_title(const ooxml::Slide& slide) {
-    for (xmlNode* group : shapes(ooxml::shape_tree(slide))) {
-        if (!ooxml::is(group, NS_P, "grpSp")) continue;
+xmlNode* group_holding_title(const presentation::Slide& slide) {
+    for (xmlNode* group : shapes(presentation::shape_tree(slide))) {
+        if (!package::is(group, NS_P, "grpSp")) continue;
         for (xmlNode* child : shapes(group)) {
             if (shape_name(child) == "CaixaDeTexto 5") return group;
         }
@@ -96,20 +96,20 @@ void recolour(xmlNode* shape, const ColourKey& key, const inputs::ColourTables& 
         throw std::runtime_error("retangulo da legenda '" + name + "' sem contorno (a:ln)" + where);
     }
     remove_fills(sp_pr, SHAPE_FILLS, std::size(SHAPE_FILLS));
-    ooxml::insert_before(ln, ooxml::parse_fragment_for(
-                                 shape, solid_fill_xml(tables.color_hex.at(key), ALPHA_LEGEND)));
+    package::insert_before(ln, package::parse_fragment_for(
+                                   shape, solid_fill_xml(tables.color_hex.at(key), ALPHA_LEGEND)));
     remove_fills(ln, LINE_FILLS, std::size(LINE_FILLS));
-    ooxml::prepend_child(
-        ln, ooxml::parse_fragment_for(shape, "<a:solidFill xmlns:a=\"" + std::string(NS_A) +
-                                                 "\"><a:srgbClr val=\"" +
-                                                 tables.border_hex.at(key) + "\"/></a:solidFill>"));
+    package::prepend_child(
+        ln, package::parse_fragment_for(
+                shape, "<a:solidFill xmlns:a=\"" + std::string(NS_A) + "\"><a:srgbClr val=\"" +
+                           tables.border_hex.at(key) + "\"/></a:solidFill>"));
 }
 
 }  // namespace
 
-void set_quinzena_title(const ooxml::Slide& slide, const schedule::Period& period) {
+void set_quinzena_title(const presentation::Slide& slide, const schedule::Period& period) {
     xmlNode* box = nullptr;
-    for (xmlNode* s : shapes(ooxml::shape_tree(slide))) {
+    for (xmlNode* s : shapes(presentation::shape_tree(slide))) {
         if (shape_name(s) == "CaixaDeTexto 5") {
             box = s;
             break;
@@ -130,13 +130,13 @@ void set_quinzena_title(const ooxml::Slide& slide, const schedule::Period& perio
             "titulo (CaixaDeTexto 5) sem texto no primeiro paragrafo: a forma 'CaixaDeTexto 5'" +
             in_slide(slide) + " precisa de um trecho de texto no primeiro paragrafo");
     }
-    ooxml::set_text(ooxml::ensure_child(runs.back(), NS_A, "t"),
-                    "Quinzena " + schedule::describe_period(period));
+    package::set_text(package::ensure_child(runs.back(), NS_A, "t"),
+                      "Quinzena " + schedule::describe_period(period));
 }
 
-void update_legend_colors(const ooxml::Slide& slide, const inputs::ColourTables& tables) {
-    for (xmlNode* group : shapes(ooxml::shape_tree(slide))) {
-        if (!ooxml::is(group, NS_P, "grpSp")) continue;
+void update_legend_colors(const presentation::Slide& slide, const inputs::ColourTables& tables) {
+    for (xmlNode* group : shapes(presentation::shape_tree(slide))) {
+        if (!package::is(group, NS_P, "grpSp")) continue;
         for (xmlNode* child : shapes(group)) {
             if (shape_name(child).rfind("Rounded", 0) != 0) continue;
             std::optional<long long> y = vertical_position(child);

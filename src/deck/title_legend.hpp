@@ -1,6 +1,6 @@
 #pragma once
 #include "inputs/settings.hpp"
-#include "ooxml/presentation.hpp"
+#include "presentation/presentation.hpp"
 #include "schedule/calendar.hpp"
 
 namespace quinzenas::deck {
@@ -9,10 +9,10 @@ inline constexpr long long ALPHA_LEGEND = 100000;
 
 // Writes "Quinzena NN (start a end)" into the last run of the first paragraph of the slide's
 // title text box, "CaixaDeTexto 5".
-void set_quinzena_title(const ooxml::Slide& slide, const schedule::Period& period);
+void set_quinzena_title(const presentation::Slide& slide, const schedule::Period& period);
 
 // Recolours the legend rectangles ("Rounded..." children of top-level groups, told apart by their
 // vertical position) with the fill and border colours of the colours file.
-void update_legend_colors(const ooxml::Slide& slide, const inputs::ColourTables& tables);
+void update_legend_colors(const presentation::Slide& slide, const inputs::ColourTables& tables);
 
 }  // namespace quinzenas::deck

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/stop.hpp"
-#include "ooxml/spreadsheet.hpp"
+#include "spreadsheet/spreadsheet.hpp"
 
 namespace quinzenas::inputs {
 
@@ -136,14 +136,14 @@ const std::regex& pat() {
 }
 
 CellValue to_date(const CellValue& v) {
-    if (const auto* dt = std::get_if<ooxml::DateTime>(&v)) return dt->date;
+    if (const auto* dt = std::get_if<spreadsheet::DateTime>(&v)) return dt->date;
     return v;
 }
 
 std::vector<Quadrant> parse_quads(const std::string& path) {
     const std::regex& code_pattern = pat();
     std::vector<Quadrant> quads;
-    ooxml::read_sheet(
+    spreadsheet::read_sheet(
         path, SHEET_NAME, COLUMNS, [&](std::size_t row, const std::vector<CellValue>& cells) {
             if (row < FIRST_ROW) return;
             const auto* text = std::get_if<std::string>(&cells[COL_CODE]);

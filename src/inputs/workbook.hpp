@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "core/activity.hpp"
-#include "ooxml/cell.hpp"
+#include "spreadsheet/cell.hpp"
 
 namespace quinzenas::inputs {
 
-using ooxml::CellValue;
+using spreadsheet::CellValue;
 
 // Start and end of one activity: each empty (none), a Date, or the cell's value unchanged.
 struct Span {

@@ -25,9 +25,9 @@ using inputs::CellValue;
 using inputs::FortnightSettings;
 using inputs::Quadrant;
 using inputs::Span;
-using ooxml::DateTime;
-using ooxml::Duration;
-using ooxml::TimeOfDay;
+using spreadsheet::DateTime;
+using spreadsheet::Duration;
+using spreadsheet::TimeOfDay;
 
 const long long FIRST_DAY = sys_days{year{1} / month{1} / day{1}}.time_since_epoch().count();
 const long long LAST_DAY = sys_days{year{9999} / month{12} / day{31}}.time_since_epoch().count();

@@ -18,14 +18,15 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "ooxml/package.hpp"
-#include "ooxml/presentation.hpp"
-#include "ooxml/xml.hpp"
-#include "ooxml/zip.hpp"
+#include "package/package.hpp"
+#include "package/xml.hpp"
+#include "package/zip.hpp"
+#include "presentation/presentation.hpp"
 
 namespace quinzenas::test {
 
-using namespace quinzenas::ooxml;
+using namespace quinzenas::package;
+using namespace quinzenas::presentation;
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <stdexcept>
 #include <utility>
 
-#include "ooxml/xml.hpp"
-#include "ooxml/zip.hpp"
+#include "package/xml.hpp"
+#include "package/zip.hpp"
 #include "support/fixtures.hpp"
 
 namespace quinzenas::test {
 
-using namespace quinzenas::ooxml;
+using namespace quinzenas::package;
 namespace {
 
 namespace fs = std::filesystem;

@@ -15,11 +15,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // The ids of the overlays (shapes with ids from 9001 on) of a slide, in order.
-std::vector<long long> overlay_ids(ooxml::Presentation& prs, std::size_t index) {
+std::vector<long long> overlay_ids(presentation::Presentation& prs, std::size_t index) {
     std::vector<long long> ids;
-    for (xmlNode* shape : ooxml::shapes(ooxml::shape_tree(ooxml::slide_at(prs, index)))) {
-        xmlNode* nv = ooxml::element_children(shape).front();
-        const auto id = ooxml::attr(ooxml::first_child(nv, ooxml::NS_P, "cNvPr"), "id");
+    for (xmlNode* shape :
+         presentation::shapes(presentation::shape_tree(presentation::slide_at(prs, index)))) {
+        xmlNode* nv = package::element_children(shape).front();
+        const auto id = package::attr(package::first_child(nv, package::NS_P, "cNvPr"), "id");
         if (std::stoll(id.value()) > 9000) ids.push_back(std::stoll(*id));
     }
     return ids;
@@ -60,7 +61,7 @@ TEST(AssembleDeck, ReportsEachSlideAndNumbersOverlaysInSlideOrder) {
     for (std::size_t i = 0; i < calls.size(); ++i) {
         EXPECT_EQ(calls[i], std::make_pair(i + 3, slides));
     }
-    ooxml::Presentation back = ooxml::open_presentation(out.string());
+    presentation::Presentation back = presentation::open_presentation(out.string());
     long long next = overlay_ids(back, 1).at(0);
     for (std::size_t i = 0; i < periods.size(); ++i) {
         SCOPED_TRACE("fortnight slide " + std::to_string(i));

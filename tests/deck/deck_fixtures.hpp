@@ -5,7 +5,7 @@
 #include "deck/markup.hpp"
 #include "inputs/settings.hpp"
 #include "inputs/workbook.hpp"
-#include "ooxml/presentation.hpp"
+#include "presentation/presentation.hpp"
 #include "support/dates.hpp"
 
 namespace quinzenas::test {
@@ -38,10 +38,10 @@ inline const char* SLIDE_XML =
     "<p:grpSpPr/>{SHAPES}</p:spTree></p:cSld></p:sld>";
 
 // A slide document whose shape tree holds `shapes` (markup with the a, p and r prefixes).
-inline ooxml::XmlDoc slide_doc(const std::string& shapes) {
+inline package::XmlDoc slide_doc(const std::string& shapes) {
     std::string xml = SLIDE_XML;
     xml.replace(xml.find("{SHAPES}"), 8, shapes);
-    return ooxml::parse_xml(xml, "slide de teste");
+    return package::parse_xml(xml, "slide de teste");
 }
 
 }  // namespace quinzenas::test

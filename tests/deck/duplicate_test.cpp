@@ -4,14 +4,15 @@
 #include <libxml/tree.h>
 #include <unistd.h>
 
-#include "ooxml/zip_edit.hpp"
 #include "support/files.hpp"
 #include "support/fixtures.hpp"
+#include "support/zip_edit.hpp"
 
 namespace quinzenas::deck {
 namespace {
 
-using namespace quinzenas::ooxml;
+using namespace quinzenas::package;
+using namespace quinzenas::presentation;
 namespace fs = std::filesystem;
 
 // Every relationships-namespace attribute in the subtree, as "local=value".

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "deck/deck_fixtures.hpp"
-#include "ooxml/xml.hpp"
+#include "package/xml.hpp"
 
 namespace quinzenas::deck {
 namespace {
 
 using namespace quinzenas::core;
-using namespace quinzenas::ooxml;
+using namespace quinzenas::package;
+using namespace quinzenas::presentation;
 using namespace quinzenas::inputs;
 
 TEST(Markup, ShapeFragmentStandsAloneWithTruncatedValues) {

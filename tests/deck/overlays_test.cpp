@@ -8,7 +8,8 @@ namespace quinzenas::deck {
 namespace {
 
 using namespace quinzenas::core;
-using namespace quinzenas::ooxml;
+using namespace quinzenas::package;
+using namespace quinzenas::presentation;
 using namespace quinzenas::inputs;
 
 using test::ymd;

@@ -9,7 +9,8 @@ namespace quinzenas::deck {
 namespace {
 
 using namespace quinzenas::core;
-using namespace quinzenas::ooxml;
+using namespace quinzenas::package;
+using namespace quinzenas::presentation;
 using namespace quinzenas::inputs;
 using namespace quinzenas::schedule;
 

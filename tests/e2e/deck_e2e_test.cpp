@@ -14,12 +14,13 @@
 
 #include "check/package_check.hpp"
 #include "e2e/harness.hpp"
-#include "ooxml/presentation.hpp"
+#include "presentation/presentation.hpp"
 #include "schedule/geometry.hpp"
 
 namespace quinzenas::test {
 
-using namespace quinzenas::ooxml;
+using namespace quinzenas::package;
+using namespace quinzenas::presentation;
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "e2e/harness.hpp"
-#include "ooxml/xml.hpp"
-#include "ooxml/zip.hpp"
+#include "package/xml.hpp"
+#include "package/zip.hpp"
 
 namespace quinzenas::test {
 
-using namespace quinzenas::ooxml;
+using namespace quinzenas::package;
 
 namespace {
 

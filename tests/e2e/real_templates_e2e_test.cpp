@@ -16,12 +16,13 @@
 
 #include "check/package_check.hpp"
 #include "e2e/harness.hpp"
-#include "ooxml/presentation.hpp"
-#include "ooxml/zip_edit.hpp"
+#include "presentation/presentation.hpp"
+#include "support/zip_edit.hpp"
 
 namespace quinzenas::test {
 
-using namespace quinzenas::ooxml;
+using namespace quinzenas::package;
+using namespace quinzenas::presentation;
 namespace {
 
 namespace fs = std::filesystem;

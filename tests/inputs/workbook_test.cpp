@@ -5,16 +5,17 @@
 #include <stdexcept>
 
 #include "core/stop.hpp"
-#include "ooxml/cell_text.hpp"
-#include "ooxml/zip_edit.hpp"
+#include "spreadsheet/cell_text.hpp"
 #include "support/files.hpp"
 #include "support/fixtures.hpp"
+#include "support/zip_edit.hpp"
 
 namespace quinzenas::inputs {
 namespace {
 
 using namespace quinzenas::core;
-using namespace quinzenas::ooxml;
+using namespace quinzenas::package;
+using namespace quinzenas::spreadsheet;
 
 using namespace std::chrono;
 

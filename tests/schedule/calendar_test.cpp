@@ -17,7 +17,7 @@ namespace {
 using test::outcome;
 
 using namespace quinzenas::core;
-using namespace quinzenas::ooxml;
+using namespace quinzenas::spreadsheet;
 using namespace quinzenas::inputs;
 
 using test::ymd;

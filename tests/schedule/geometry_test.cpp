@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/stop.hpp"
-#include "ooxml/presentation.hpp"
+#include "presentation/presentation.hpp"
 #include "support/fixtures.hpp"
 
 namespace quinzenas::schedule {
@@ -155,7 +155,8 @@ TEST(PlanGeometry, MarkersThatWouldNotFitOnTheSlideAreAStop) {
 // The overlays line up only where the template's two plan pictures lie exactly where the tables
 // say: the example template's fortnight slide is the reference a planner's template copies.
 TEST(PlanGeometry, TheExampleTemplatesPicturesLieWhereTheTablesSay) {
-    using namespace ooxml;
+    using namespace package;
+    using namespace presentation;
     Presentation prs = open_presentation(test::example_file("modelo.pptx").string());
     const Slide slide = slide_at(prs, 1);
     std::vector<xmlNode*> pictures;

@@ -1,0 +1,272 @@
+#include "package/xml.hpp"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <stdexcept>
+
+namespace quinzenas::package {
+
+namespace {
+
+struct ParserCtxtFree {
+    void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
+};
+
+struct XmlCharFree {
+    void operator()(xmlChar* p) const { xmlFree(p); }
+};
+
+struct DomWrapFree {
+    void operator()(xmlDOMWrapCtxt* c) const { xmlDOMWrapFreeCtxt(c); }
+};
+
+// Office parts never carry a document type declaration; one in a part is refused before any of
+// its entities could be expanded.
+void refuse_doctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    auto* ctxt = static_cast<xmlParserCtxt*>(ctx);
+    ctxt->_private = ctxt;  // marks the refusal
+    xmlStopParser(ctxt);
+}
+
+// libxml2's private flag of xmlDOMWrapReconcileNamespaces that drops redundant declarations.
+constexpr int RECONCILE_REMOVE_REDUNDANT = 1;
+
+// A tree costs tens of times the bytes of its markup; the parts we read whole (slides, layouts,
+// relationships, workbook and styles) are kilobytes, so a part far beyond that is refused before
+// it could take gigabytes.
+constexpr size_t MAX_TREE_XML_BYTES = 16u << 20;
+
+constexpr int PARSE_OPTIONS = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+void reconcile(xmlNode* node) {
+    std::unique_ptr<xmlDOMWrapCtxt, DomWrapFree> wrap(xmlDOMWrapNewCtxt());
+    if (!wrap || xmlDOMWrapReconcileNamespaces(wrap.get(), node, RECONCILE_REMOVE_REDUNDANT) != 0) {
+        throw std::runtime_error("falha ao acertar os espacos de nomes de um elemento inserido");
+    }
+}
+
+}  // namespace
+
+void XmlDocFree::operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+void XmlNodeFree::operator()(xmlNode* n) const { xmlFreeNode(n); }
+
+XmlDoc parse_xml(std::string_view bytes, const std::string& what) {
+    std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(xmlNewParserCtxt());
+    if (!ctxt) throw std::runtime_error("sem memoria para ler " + what);
+    ctxt->sax->internalSubset = refuse_doctype;
+    ctxt->sax->externalSubset = refuse_doctype;
+    if (bytes.size() > MAX_TREE_XML_BYTES) {
+        throw std::runtime_error("XML grande demais para ler inteiro: " + what);
+    }
+    XmlDoc doc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                                 nullptr, PARSE_OPTIONS));
+    if (ctxt->_private) throw std::runtime_error("XML com declaracao DOCTYPE recusado: " + what);
+    if (!doc || !ctxt->wellFormed || !xmlDocGetRootElement(doc.get())) {
+        const xmlError* err = xmlCtxtGetLastError(ctxt.get());
+        std::string detail = err && err->message ? err->message : "documento vazio";
+        while (!detail.empty() && detail.back() == '\n') detail.pop_back();
+        const std::string place = err && err->line > 0 ? " na linha " + std::to_string(err->line) +
+                                                             ", coluna " + std::to_string(err->int2)
+                                                       : "";
+        throw std::runtime_error("XML invalido em " + what +
+                                 ": o texto da parte esta danificado ou mal escrito" + place +
+                                 "; o leitor de XML diz: " + detail);
+    }
+    return doc;
+}
+
+std::string serialize(xmlDoc* doc) {
+    xmlChar* buf = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(doc, &buf, &size, "UTF-8");
+    std::unique_ptr<xmlChar, XmlCharFree> owned(buf);
+    if (!buf) throw std::runtime_error("falha ao serializar XML");
+    return std::string(reinterpret_cast<const char*>(buf), static_cast<size_t>(size));
+}
+
+TextAround serialize_around(xmlDoc* doc, xmlNode* parent, xmlNode* before) {
+    static const std::string MARK = "quinzenas:marcacao-inserida:5f1c9e7a";
+    XmlNode mark_node(xmlNewDocComment(doc, BAD_CAST MARK.c_str()));
+    xmlNode* mark = before ? xmlAddPrevSibling(before, mark_node.release())
+                           : xmlAddChild(parent, mark_node.release());
+    xmlChar* buf = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(doc, &buf, &size, "UTF-8");
+    std::unique_ptr<xmlChar, XmlCharFree> owned(buf);
+    remove_node(mark);
+    if (!buf) throw std::runtime_error("falha ao serializar XML");
+    const std::string_view text(reinterpret_cast<const char*>(buf), static_cast<size_t>(size));
+    const std::string written_mark = "<!--" + MARK + "-->";
+    const size_t at = text.find(written_mark);
+    if (at == std::string::npos || text.find(written_mark, at + 1) != std::string::npos) {
+        throw std::runtime_error("marca de insercao ambigua no documento");
+    }
+    return {std::string(text.substr(0, at)), std::string(text.substr(at + written_mark.size()))};
+}
+
+xmlNode* root(xmlDoc* doc) { return xmlDocGetRootElement(doc); }
+
+bool is(const xmlNode* node, const char* ns, const char* local) {
+    return node && node->type == XML_ELEMENT_NODE && node->ns &&
+           xmlStrEqual(node->name, BAD_CAST local) && xmlStrEqual(node->ns->href, BAD_CAST ns);
+}
+
+std::vector<xmlNode*> children(xmlNode* parent, const char* ns, const char* local) {
+    std::vector<xmlNode*> out;
+    for (xmlNode* c = parent ? parent->children : nullptr; c; c = c->next) {
+        if (is(c, ns, local)) out.push_back(c);
+    }
+    return out;
+}
+
+xmlNode* first_child(xmlNode* parent, const char* ns, const char* local) {
+    for (xmlNode* c = parent ? parent->children : nullptr; c; c = c->next) {
+        if (is(c, ns, local)) return c;
+    }
+    return nullptr;
+}
+
+std::vector<xmlNode*> element_children(xmlNode* parent) {
+    std::vector<xmlNode*> out;
+    for (xmlNode* c = parent ? parent->children : nullptr; c; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE) out.push_back(c);
+    }
+    return out;
+}
+
+std::optional<std::string> attr(const xmlNode* node, const char* name, const char* ns) {
+    const xmlAttr* a = xmlHasNsProp(node, BAD_CAST name, BAD_CAST ns);
+    if (!a) return std::nullopt;
+    std::string value;
+    for (const xmlNode* t = a->children; t; t = t->next) {
+        if (t->content) value += reinterpret_cast<const char*>(t->content);
+    }
+    return value;
+}
+
+xmlNode* last_element_child(xmlNode* parent) { return xmlLastElementChild(parent); }
+
+xmlNode* add_child(xmlNode* parent, const char* local) {
+    xmlNode* c = xmlNewChild(parent, parent->ns, BAD_CAST local, nullptr);
+    if (!c) throw std::runtime_error(std::string("falha ao criar o elemento ") + local);
+    return c;
+}
+
+xmlNode* ensure_child(xmlNode* parent, const char* ns, const char* local) {
+    if (xmlNode* c = first_child(parent, ns, local)) return c;
+    return add_child(parent, local);
+}
+
+void set_attr(xmlNode* node, const char* name, const std::string& value) {
+    if (!xmlSetProp(node, BAD_CAST name, BAD_CAST value.c_str())) {
+        throw std::runtime_error(std::string("falha ao gravar o atributo ") + name);
+    }
+}
+
+void set_attr(xmlNode* node, const char* name, const char* ns, const char* prefix,
+              const std::string& value) {
+    xmlNs* decl = xmlSearchNsByHref(node->doc, node, BAD_CAST ns);
+    if (!decl) decl = xmlNewNs(xmlDocGetRootElement(node->doc), BAD_CAST ns, BAD_CAST prefix);
+    if (!decl || !xmlSetNsProp(node, decl, BAD_CAST name, BAD_CAST value.c_str())) {
+        throw std::runtime_error(std::string("falha ao gravar o atributo ") + prefix + ":" + name);
+    }
+}
+
+void set_text(xmlNode* node, const std::string& text) {
+    xmlNodeSetContent(node, nullptr);
+    xmlNodeAddContent(node, BAD_CAST text.c_str());
+}
+
+XmlNode parse_fragment_for(const xmlNode* place, const std::string& text) {
+    XmlDoc frag = parse_xml(text, "fragmento de marcacao");
+    return copy_node(root(frag.get()), place->doc);
+}
+
+XmlNode copy_node(const xmlNode* node, xmlDoc* doc) {
+    xmlNode* copy = xmlDocCopyNode(const_cast<xmlNode*>(node), doc, 1);
+    if (!copy) throw std::runtime_error("falha ao copiar um elemento de marcacao");
+    return XmlNode(copy);
+}
+
+xmlNode* append_child(xmlNode* parent, XmlNode child) {
+    xmlNode* n = xmlAddChild(parent, child.get());
+    if (!n) throw std::runtime_error("falha ao inserir um elemento de marcacao");
+    child.release();
+    reconcile(n);
+    return n;
+}
+
+xmlNode* prepend_child(xmlNode* parent, XmlNode child) {
+    return parent->children ? insert_before(parent->children, std::move(child))
+                            : append_child(parent, std::move(child));
+}
+
+xmlNode* insert_before(xmlNode* sibling, XmlNode child) {
+    xmlNode* n = xmlAddPrevSibling(sibling, child.get());
+    if (!n) throw std::runtime_error("falha ao inserir um elemento de marcacao");
+    child.release();
+    reconcile(n);
+    return n;
+}
+
+void move_to_end(xmlNode* node) {
+    xmlNode* parent = node->parent;
+    xmlUnlinkNode(node);
+    xmlAddChild(parent, node);
+}
+
+void remove_node(xmlNode* node) {
+    xmlUnlinkNode(node);
+    xmlFreeNode(node);
+}
+
+std::string text_of(const xmlNode* node) {
+    std::unique_ptr<xmlChar, XmlCharFree> c(xmlNodeGetContent(node));
+    return c ? reinterpret_cast<const char*>(c.get()) : "";
+}
+
+void rewrite_attrs(xmlNode* node, const char* ns,
+                   const std::function<std::optional<std::string>(
+                       const std::string& name, const std::string& value)>& visit) {
+    if (node->type != XML_ELEMENT_NODE) return;
+    for (xmlAttr* a = node->properties; a; a = a->next) {
+        if (!a->ns || !xmlStrEqual(a->ns->href, BAD_CAST ns)) continue;
+        const std::string name = reinterpret_cast<const char*>(a->name);
+        const std::optional<std::string> value = attr(node, name.c_str(), ns);
+        if (!value) continue;
+        if (const std::optional<std::string> replaced = visit(name, *value)) {
+            if (!xmlSetNsProp(node, a->ns, a->name, BAD_CAST replaced->c_str())) {
+                throw std::runtime_error("falha ao gravar o atributo " + name);
+            }
+        }
+    }
+    for (xmlNode* c = node->children; c; c = c->next) rewrite_attrs(c, ns, visit);
+}
+
+void append_escaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += c;
+        }
+    }
+}
+
+}  // namespace quinzenas::package

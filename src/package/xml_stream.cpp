@@ -1,0 +1,138 @@
+#include "package/xml_stream.hpp"
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+
+namespace quinzenas::package {
+
+namespace {
+
+constexpr int READER_OPTIONS = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// Where the SAX callbacks keep the handler, the element depth and the first failure.
+struct SaxState {
+    SaxHandler* handler;
+    std::span<const char* const> namespaces;
+    xmlParserCtxt* ctxt;
+    std::string what;
+    int depth = 0;
+    bool doctype = false;
+    std::exception_ptr failure;
+
+    bool wanted(const xmlChar* uri) const {
+        for (const char* ns : namespaces) {
+            if (uri && std::strcmp(reinterpret_cast<const char*>(uri), ns) == 0) return true;
+        }
+        return false;
+    }
+};
+
+// A failure inside a callback must not unwind through libxml2's C frames: it is kept, the parser
+// is stopped, and the failure is thrown again once the parser has returned.
+template <typename Event>
+void deliver(void* ctx, Event&& event) {
+    auto* st = static_cast<SaxState*>(ctx);
+    if (st->failure) return;
+    try {
+        event(*st);
+    } catch (...) {
+        st->failure = std::current_exception();
+        xmlStopParser(st->ctxt);
+    }
+}
+
+void sax_start(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar* uri, int,
+               const xmlChar**, int n_attrs, int, const xmlChar** attrs) {
+    deliver(ctx, [&](SaxState& st) {
+        ++st.depth;
+        if (st.depth == 1 && !st.wanted(uri)) {
+            throw std::runtime_error("elemento raiz inesperado em " + st.what);
+        }
+        if (st.wanted(uri)) {
+            st.handler->start(reinterpret_cast<const char*>(local), st.depth,
+                              SaxAttributes{attrs, n_attrs});
+        }
+    });
+}
+
+void sax_end(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar* uri) {
+    deliver(ctx, [&](SaxState& st) {
+        if (st.wanted(uri)) st.handler->end(reinterpret_cast<const char*>(local), st.depth);
+        --st.depth;
+    });
+}
+
+void sax_text(void* ctx, const xmlChar* chars, int len) {
+    deliver(ctx, [&](SaxState& st) {
+        st.handler->text(
+            std::string_view(reinterpret_cast<const char*>(chars), static_cast<size_t>(len)));
+    });
+}
+
+// Parts never carry a document type declaration: one is refused before anything after it is read.
+void sax_doctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    auto* st = static_cast<SaxState*>(ctx);
+    st->doctype = true;
+    xmlStopParser(st->ctxt);
+}
+
+struct ParserCtxtFree {
+    void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
+};
+
+}  // namespace
+
+std::optional<std::string_view> SaxAttributes::value(const char* name) const {
+    for (int i = 0; i < count; ++i) {
+        const xmlChar** a = data + 5 * i;
+        if (a[2] == nullptr && xmlStrEqual(a[0], BAD_CAST name)) {
+            return std::string_view(reinterpret_cast<const char*>(a[3]),
+                                    static_cast<size_t>(a[4] - a[3]));
+        }
+    }
+    return std::nullopt;
+}
+
+void stream_entry(const ZipReader& z, std::uint64_t entry, const std::string& what,
+                  std::span<const char* const> namespaces, SaxHandler& handler) {
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = sax_start;
+    sax.endElementNs = sax_end;
+    sax.characters = sax_text;
+    sax.cdataBlock = sax_text;
+    sax.internalSubset = sax_doctype;
+    sax.externalSubset = sax_doctype;
+    SaxState state{&handler, namespaces, nullptr, what, 0, false, nullptr};
+    std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(
+        xmlCreatePushParserCtxt(&sax, &state, nullptr, 0, nullptr));
+    if (!ctxt) throw std::runtime_error("sem memoria para ler " + what);
+    state.ctxt = ctxt.get();
+    xmlCtxtUseOptions(ctxt.get(), READER_OPTIONS);
+    const auto check = [&] {
+        if (state.failure) std::rethrow_exception(state.failure);
+        if (state.doctype) throw std::runtime_error("XML com declaracao DOCTYPE recusado: " + what);
+        if (!ctxt->wellFormed) {
+            const xmlError* err = xmlCtxtGetLastError(ctxt.get());
+            std::string detail = err && err->message ? err->message : "erro de leitura";
+            while (!detail.empty() && detail.back() == '\n') detail.pop_back();
+            throw std::runtime_error("XML invalido em " + what + ": " + detail);
+        }
+    };
+    bool empty = true;
+    read_entry_chunks(z, entry, [&](std::string_view chunk) {
+        empty = false;
+        xmlParseChunk(ctxt.get(), chunk.data(), static_cast<int>(chunk.size()), 0);
+        check();
+    });
+    if (empty) throw std::runtime_error("XML vazio em " + what);
+    xmlParseChunk(ctxt.get(), nullptr, 0, 1);
+    check();
+}
+
+}  // namespace quinzenas::package

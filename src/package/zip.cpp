@@ -1,0 +1,322 @@
+#include "package/zip.hpp"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+
+#include "core/paths.hpp"
+#include "package/deflate.hpp"
+#include "package/temp_file.hpp"
+
+namespace quinzenas::package {
+
+namespace {
+
+std::string libzip_error(int code) {
+    zip_error_t err;
+    zip_error_init_with_code(&err, code);
+    std::string msg = zip_error_strerror(&err);
+    zip_error_fini(&err);
+    return msg;
+}
+
+// What a failure to open an archive means for the planner, in front of libzip's own words.
+std::string open_failure_words(int code) {
+    switch (code) {
+        case ZIP_ER_NOZIP:
+            return "o arquivo nao e um pacote zip, como todo .pptx e .xlsx e: talvez esteja "
+                   "corrompido ou seja de outro tipo com a extensao trocada";
+        case ZIP_ER_INCONS:
+        case ZIP_ER_CRC:
+        case ZIP_ER_EOF:
+            return "o pacote zip do arquivo esta danificado (cortado ou corrompido): salve-o "
+                   "de novo no programa que o criou";
+        case ZIP_ER_OPEN:
+        case ZIP_ER_NOENT:
+        case ZIP_ER_READ:
+        case ZIP_ER_SEEK:
+            return "o arquivo nao pode ser lido: talvez esteja aberto em outro programa ou "
+                   "sem permissao de leitura";
+        default:
+            return "o arquivo nao pode ser aberto como pacote zip";
+    }
+}
+
+struct ZipFileClose {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+// A zip source over a part deflated beforehand. It says it holds deflated data of known size and
+// CRC, so zip_close copies its bytes as they are instead of compressing them again.
+struct DeflatedSource {
+    std::shared_ptr<const Deflated> part;
+    std::size_t at = 0;
+    time_t mtime = 0;
+    zip_error_t error;
+};
+
+zip_int64_t deflated_source(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* s = static_cast<DeflatedSource*>(state);
+    switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            s->at = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const std::size_t n = static_cast<std::size_t>(
+                std::min<zip_uint64_t>(len, s->part->bytes.size() - s->at));
+            std::memcpy(data, s->part->bytes.data() + s->at, n);
+            s->at += n;
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            if (len < sizeof(zip_stat_t)) {
+                zip_error_set(&s->error, ZIP_ER_INVAL, 0);
+                return -1;
+            }
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->size = s->part->size;
+            st->comp_size = s->part->bytes.size();
+            st->crc = s->part->crc;
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->encryption_method = ZIP_EM_NONE;
+            st->mtime = s->mtime;
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
+                        ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&s->error, data, len);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&s->error);
+            delete s;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+        default:
+            zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
+zip_source_t* make_deflated_source(zip_t* z, std::shared_ptr<const Deflated> part, time_t mtime) {
+    auto* state = new DeflatedSource{std::move(part), 0, mtime, {}};
+    zip_error_init(&state->error);
+    zip_source_t* src = zip_source_function(z, deflated_source, state);
+    if (!src) {
+        zip_error_fini(&state->error);
+        delete state;
+    }
+    return src;
+}
+
+// The archive being written, which goes straight into the temporary file: libzip, given a file
+// name, would write a temporary file of its own beside it (under a random name) and rename that.
+struct FileTarget {
+    std::FILE* file;
+    zip_error_t error;
+};
+
+zip_int64_t file_target(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* t = static_cast<FileTarget*>(state);
+    switch (cmd) {
+        case ZIP_SOURCE_STAT:  // a new archive: there is nothing to read first
+            zip_error_set(&t->error, ZIP_ER_READ, ENOENT);
+            return -1;
+        case ZIP_SOURCE_BEGIN_WRITE:
+        case ZIP_SOURCE_ROLLBACK_WRITE:  // the temporary file goes with the failure
+        case ZIP_SOURCE_REMOVE:
+            return 0;
+        case ZIP_SOURCE_WRITE:
+            if (std::fwrite(data, 1, static_cast<std::size_t>(len), t->file) != len) {
+                zip_error_set(&t->error, ZIP_ER_WRITE, errno);
+                return -1;
+            }
+            return static_cast<zip_int64_t>(len);
+        case ZIP_SOURCE_SEEK_WRITE: {
+            auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &t->error);
+            if (!args) return -1;
+            if (seek_file(t->file, args->offset, args->whence) != 0) {
+                zip_error_set(&t->error, ZIP_ER_SEEK, errno);
+                return -1;
+            }
+            return 0;
+        }
+        case ZIP_SOURCE_TELL_WRITE: {
+            const std::int64_t at = tell_file(t->file);
+            if (at < 0) zip_error_set(&t->error, ZIP_ER_TELL, errno);
+            return at;
+        }
+        case ZIP_SOURCE_COMMIT_WRITE:
+            if (std::fflush(t->file) != 0) {
+                zip_error_set(&t->error, ZIP_ER_WRITE, errno);
+                return -1;
+            }
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&t->error, data, len);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&t->error);
+            delete t;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            // zip_open_from_source also asks for what reading an archive takes, though a new
+            // one is never read.
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_SEEK,
+                ZIP_SOURCE_TELL, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE,
+                ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_REMOVE, -1);
+        default:
+            zip_error_set(&t->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
+// A new archive written into `file`.
+ZipHandle open_zip_target(std::FILE* file, const std::string& path) {
+    zip_error_t error;
+    zip_error_init(&error);
+    auto* state = new FileTarget{file, {}};
+    zip_error_init(&state->error);
+    zip_source_t* src = zip_source_function_create(file_target, state, &error);
+    if (!src) {
+        zip_error_fini(&state->error);
+        delete state;
+    }
+    zip_t* z = src ? zip_open_from_source(src, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr;
+    if (!z) {
+        if (src) zip_source_free(src);
+        const std::string words = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw std::runtime_error("nao foi possivel criar " + path + ": " + words);
+    }
+    zip_error_fini(&error);
+    return ZipHandle(z);
+}
+
+}  // namespace
+
+void ZipDiscard::operator()(zip_t* z) const { zip_discard(z); }
+
+ZipReader open_zip(const std::string& path) {
+    int code = 0;
+    zip_t* z = zip_open(core::system_path_utf8(path).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!z) {
+        throw std::runtime_error(open_failure_words(code) + ": nao foi possivel abrir " + path +
+                                 ": " + libzip_error(code));
+    }
+    return ZipReader{path, ZipHandle(z)};
+}
+
+std::vector<std::string> entry_names(const ZipReader& z) {
+    zip_int64_t n = zip_get_num_entries(z.zip.get(), 0);
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(n));
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* name = zip_get_name(z.zip.get(), static_cast<zip_uint64_t>(i), 0);
+        if (!name) throw std::runtime_error("entrada sem nome em " + z.path);
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+std::optional<std::uint64_t> find_entry(const ZipReader& z, const std::string& name) {
+    zip_int64_t i = zip_name_locate(z.zip.get(), name.c_str(), 0);
+    if (i < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(i);
+}
+
+void read_entry_chunks(const ZipReader& z, std::uint64_t index,
+                       const std::function<void(std::string_view chunk)>& on_chunk) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z.zip.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        throw std::runtime_error("entrada ilegivel em " + z.path + ": " +
+                                 zip_strerror(z.zip.get()));
+    }
+    const std::string name = st.name ? st.name : "?";
+    if (st.size > MAX_ENTRY_BYTES) {
+        throw std::runtime_error("entrada grande demais em " + z.path + ": " + name);
+    }
+    std::unique_ptr<zip_file_t, ZipFileClose> f(zip_fopen_index(z.zip.get(), index, 0));
+    if (!f) {
+        throw std::runtime_error("nao foi possivel ler " + name + " em " + z.path + ": " +
+                                 zip_strerror(z.zip.get()));
+    }
+    // The size is only claimed by the archive: what inflates must match it, and never exceed it.
+    char chunk[1 << 16];
+    zip_uint64_t total = 0;
+    zip_int64_t n = 0;
+    while ((n = zip_fread(f.get(), chunk, sizeof chunk)) > 0) {
+        total += static_cast<zip_uint64_t>(n);
+        if (total > st.size) break;
+        on_chunk(std::string_view(chunk, static_cast<size_t>(n)));
+    }
+    // libzip checks the CRC when it reaches the end of the entry.
+    if (n != 0 || total != st.size) {
+        throw std::runtime_error("entrada corrompida em " + z.path + ": " + name + " (" +
+                                 zip_file_strerror(f.get()) + ")");
+    }
+}
+
+std::string read_entry(const ZipReader& z, std::uint64_t index) {
+    std::string data;
+    read_entry_chunks(z, index, [&](std::string_view chunk) { data += chunk; });
+    return data;
+}
+
+std::string read_entry(const ZipReader& z, const std::string& name) {
+    std::optional<std::uint64_t> i = find_entry(z, name);
+    if (!i) throw std::runtime_error("parte ausente em " + z.path + ": " + name);
+    return read_entry(z, *i);
+}
+
+void write_zip_atomically(const std::string& out_path, const ZipReader& source,
+                          const std::vector<OutEntry>& entries) {
+    TempFile tmp(out_path);
+    ZipHandle out = open_zip_target(tmp.file, tmp.path);
+    const time_t now = std::time(nullptr);
+    for (const OutEntry& e : entries) {
+        zip_source_t* src =
+            e.copy_from  ? zip_source_zip(out.get(), source.zip.get(), *e.copy_from, 0, 0, -1)
+            : e.deflated ? make_deflated_source(out.get(), e.deflated, now)
+                         : zip_source_buffer(out.get(), e.data.data(), e.data.size(), 0);
+        if (!src) {
+            throw std::runtime_error("falha ao preparar " + e.name + ": " +
+                                     zip_strerror(out.get()));
+        }
+        const zip_int64_t index = zip_file_add(out.get(), e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(src);
+            throw std::runtime_error("falha ao adicionar " + e.name + ": " +
+                                     zip_strerror(out.get()));
+        }
+        // Copied and deflated entries keep their compressed bytes (given a compression method,
+        // zip_close would inflate and deflate them again); the others get the usual deflate
+        // level (libzip would otherwise take the slowest).
+        if (!e.copy_from && !e.deflated &&
+            zip_set_file_compression(out.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                     static_cast<zip_uint32_t>(DEFLATE_LEVEL)) != 0) {
+            throw std::runtime_error("falha ao preparar " + e.name + ": " +
+                                     zip_strerror(out.get()));
+        }
+    }
+    if (zip_close(out.get()) != 0) {
+        throw std::runtime_error("falha ao gravar " + out_path + ": " + zip_strerror(out.get()));
+    }
+    out.release();  // zip_close freed it
+    replace_with(tmp, out_path);
+}
+
+}  // namespace quinzenas::package

@@ -1,0 +1,221 @@
+#include "spreadsheet/cell_values.hpp"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace quinzenas::spreadsheet {
+
+namespace {
+
+std::string column_name(std::size_t column) {
+    std::string name;
+    for (; column > 0; column = (column - 1) / 26) {
+        name.insert(name.begin(), static_cast<char>('A' + (column - 1) % 26));
+    }
+    return name;
+}
+
+std::string cell_name(std::size_t row, std::size_t column) {
+    return column_name(column) + std::to_string(row);
+}
+
+std::optional<std::size_t> parse_count(std::string_view text, std::size_t max) {
+    std::size_t n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size() || n < 1 || n > max) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+[[noreturn]] void bad_cell(const RawCell& c, const SheetContext& ctx, const std::string& why) {
+    throw std::runtime_error(why + " na celula " + cell_name(c.row, c.column) + " da aba \"" +
+                             ctx.sheet_name + "\" de " + ctx.path);
+}
+
+double number_of(const RawCell& c, const SheetContext& ctx) {
+    std::string_view text = *c.v;
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' ||
+                             text.front() == '\r')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
+                             text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
+        bad_cell(c, ctx, "numero invalido \"" + *c.v + "\"");
+    }
+    return v;
+}
+
+FormatKind format_of(const RawCell& c, const SheetContext& ctx) {
+    std::size_t index = 0;
+    if (c.style) {
+        const auto [end, ec] =
+            std::from_chars(c.style->data(), c.style->data() + c.style->size(), index);
+        if (ec != std::errc() || end != c.style->data() + c.style->size()) {
+            bad_cell(c, ctx, "estilo invalido \"" + *c.style + "\"");
+        }
+    }
+    if (index < ctx.formats.size()) return ctx.formats[index];
+    // A workbook without styles has only the default style.
+    if (index == 0) return FormatKind::number;
+    bad_cell(c, ctx, "estilo inexistente " + *c.style);
+}
+
+// Four hexadecimal digits at `at`, or -1.
+long hex4(std::string_view s, std::size_t at) {
+    if (at + 4 > s.size()) return -1;
+    long v = 0;
+    for (std::size_t i = at; i < at + 4; ++i) {
+        const char c = s[i];
+        const int d = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+        if (d < 0) return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+// The code unit of an escape "_xHHHH_" at `at`, or -1.
+long escape_at(std::string_view s, std::size_t at) {
+    if (at + 7 > s.size() || s[at] != '_' || s[at + 1] != 'x' || s[at + 6] != '_') return -1;
+    return hex4(s, at + 2);
+}
+
+void append_utf8(std::string& out, unsigned long cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string decoded(std::string_view stored) {
+    std::string out;
+    append_decoded(out, stored);
+    return out;
+}
+
+}  // namespace
+
+void append_decoded(std::string& out, std::string_view s) {
+    constexpr std::size_t ESCAPE = 7;  // "_xHHHH_"
+    std::size_t done = 0;              // s[0, done) is in `out`
+    for (std::size_t at = s.find("_x"); at != std::string_view::npos; at = s.find("_x", at)) {
+        const long unit = escape_at(s, at);
+        if (unit < 0) {
+            ++at;
+            continue;
+        }
+        out.append(s, done, at - done);
+        std::size_t length = ESCAPE;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            const long low = escape_at(s, at + ESCAPE);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                append_utf8(out, 0x10000 + ((static_cast<unsigned long>(unit) - 0xD800) << 10) +
+                                     (static_cast<unsigned long>(low) - 0xDC00));
+                length = 2 * ESCAPE;
+            } else {
+                out.append(s, at, ESCAPE);
+            }
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            out.append(s, at, ESCAPE);
+        } else {
+            append_utf8(out, static_cast<unsigned long>(unit));
+        }
+        at += length;
+        done = at;
+    }
+    out.append(s, done);
+}
+
+std::size_t row_number(const std::string& text, const SheetContext& ctx) {
+    if (std::optional<std::size_t> n = parse_count(text, MAX_ROW)) return *n;
+    throw std::runtime_error("numero de linha invalido na aba \"" + ctx.sheet_name + "\" de " +
+                             ctx.path + ": \"" + text + "\"");
+}
+
+std::size_t column_of(const std::string& ref, const SheetContext& ctx) {
+    std::size_t column = 0, i = 0;
+    for (; i < ref.size() && column <= MAX_COLUMN; ++i) {
+        const char c = ascii_lower(ref[i]);
+        if (c < 'a' || c > 'z') break;
+        column = column * 26 + static_cast<std::size_t>(c - 'a' + 1);
+    }
+    if (i == 0 || column > MAX_COLUMN || !parse_count(std::string_view(ref).substr(i), MAX_ROW)) {
+        throw std::runtime_error("referencia de celula invalida na aba \"" + ctx.sheet_name +
+                                 "\" de " + ctx.path + ": \"" + ref + "\"");
+    }
+    return column;
+}
+
+CellValue value_of(const RawCell& c, const SheetContext& ctx) {
+    const std::string type = c.type.value_or("n");
+    if (type == "inlineStr") {
+        if (c.inline_text) return *c.inline_text;
+        if (c.v) return decoded(*c.v);
+        return std::monostate{};
+    }
+    // A formula saved without its result, like an empty cell, has no value.
+    if (!c.v) return std::monostate{};
+    const std::string& v = *c.v;
+    if (type == "n") {
+        if (v.empty()) return std::monostate{};
+        const double number = number_of(c, ctx);
+        if (std::optional<CellValue> value =
+                number_cell_value(number, format_of(c, ctx), ctx.date1904)) {
+            return *value;
+        }
+        if (!ctx.date1904 && number >= 60 && number < 61) {
+            bad_cell(c, ctx, "data inexistente 29/02/1900 (numero de serie " + v + ")");
+        }
+        bad_cell(c, ctx, "data fora do calendario (numero de serie " + v + ")");
+    }
+    if (type == "s") {
+        std::size_t index = 0;
+        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), index);
+        if (ec != std::errc() || end != v.data() + v.size() || index >= ctx.strings.size()) {
+            bad_cell(c, ctx, "indice de texto compartilhado invalido \"" + v + "\"");
+        }
+        return ctx.strings[index];
+    }
+    if (type == "str") return decoded(v);
+    if (type == "e") return v;
+    if (type == "b") {
+        if (v == "1" || v == "true") return true;
+        if (v == "0" || v == "false") return false;
+        bad_cell(c, ctx, "valor logico invalido \"" + v + "\"");
+    }
+    if (type == "d") {
+        if (std::optional<CellValue> value = iso_cell_value(v)) return *value;
+        bad_cell(c, ctx, "data ISO 8601 invalida \"" + v + "\"");
+    }
+    bad_cell(c, ctx, "tipo de celula desconhecido \"" + type + "\"");
+}
+
+RichText opened_item(int depth) {
+    RichText item;
+    item.item_depth = depth;
+    return item;
+}
+
+}  // namespace quinzenas::spreadsheet

@@ -1,0 +1,87 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "spreadsheet/cell.hpp"
+#include "spreadsheet/cell_dates.hpp"
+
+namespace quinzenas::spreadsheet {
+
+// The largest grid a worksheet can have: column XFD, row 1048576.
+inline constexpr std::size_t MAX_COLUMN = 16384;
+inline constexpr std::size_t MAX_ROW = 1048576;
+
+// What the cells of one sheet are typed with, and how the errors name the sheet.
+struct SheetContext {
+    std::string path;
+    std::string sheet_name;
+    bool date1904 = false;
+    std::vector<std::string> strings;  // the shared strings
+    std::vector<FormatKind> formats;   // the number format kind of each cell style
+};
+
+// A cell as the sheet stores it: its place, its t and s attributes, the text of its <v> and of
+// its inline string <is>.
+struct RawCell {
+    std::size_t row = 0, column = 0;
+    std::optional<std::string> type;
+    std::optional<std::string> style;
+    std::optional<std::string> v;
+    std::optional<std::string> inline_text;
+};
+
+// The row number of a row's r attribute, 1 to MAX_ROW; throws otherwise.
+std::size_t row_number(const std::string& text, const SheetContext& ctx);
+
+// The 1-based column of a cell reference such as "C12"; throws for a reference that is none.
+std::size_t column_of(const std::string& ref, const SheetContext& ctx);
+
+// The value a stored cell holds, by its type: strings (inline, shared, formula results, error
+// values; escapes decoded), numbers (dates, times and durations by the cell's style), truth values
+// and ISO 8601 dates. Throws, naming the cell, for a value its type cannot hold.
+CellValue value_of(const RawCell& c, const SheetContext& ctx);
+
+// Appends `stored`, a string as a sheet stores it, with its escapes decoded: "_xHHHH_" (an
+// underscore, x, four hexadecimal digits of either case, an underscore) stands for the UTF-16
+// code unit HHHH, written so for characters that markup cannot hold or would lose as white space
+// ("_x000D_" a carriage return, "_x005F_" an underscore that would otherwise start one). Two
+// escapes that make a surrogate pair give their one character, in UTF-8; a lone surrogate half,
+// like any other sequence that is not exactly such an escape, stays as written.
+void append_decoded(std::string& out, std::string_view stored);
+
+// Collects the text of string items (<si> of the shared strings, <is> of a cell): their <t>, or
+// the <t> of their rich-text runs joined, each decoded on its own; phonetic runs (<rPh>) are left
+// out.
+struct RichText {
+    int item_depth = 0;  // depth of the open item, 0 when none
+    int phonetic_depth = 0;
+    bool in_t = false;
+    std::string run;  // the stored text of the open <t>
+    std::string text;
+
+    void start(std::string_view local, int depth) {
+        if (local == "rPh" && !phonetic_depth) phonetic_depth = depth;
+        if (local == "t" && !phonetic_depth) {
+            in_t = true;
+            run.clear();
+        }
+    }
+    void end(std::string_view local, int depth) {
+        if (local == "t" && in_t) {
+            append_decoded(text, run);
+            in_t = false;
+        }
+        if (depth == phonetic_depth) phonetic_depth = 0;
+    }
+    void add(std::string_view chars) {
+        if (in_t) run += chars;
+    }
+};
+
+// A string item opened at `depth`.
+RichText opened_item(int depth);
+
+}  // namespace quinzenas::spreadsheet

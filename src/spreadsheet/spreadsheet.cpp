@@ -1,0 +1,172 @@
+#include "spreadsheet/spreadsheet.hpp"
+
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "package/xml_stream.hpp"
+#include "spreadsheet/cell_values.hpp"
+#include "spreadsheet/sheet_parts.hpp"
+#include "spreadsheet/spreadsheetml.hpp"
+#include "spreadsheet/workbook_styles.hpp"
+
+namespace quinzenas::spreadsheet {
+
+using namespace package;
+
+namespace {
+
+// The shared strings: the text of each string item <si>, in order.
+struct SharedStrings : SaxHandler {
+    std::vector<std::string> strings;
+    RichText item;
+
+    void start(std::string_view local, int depth, const SaxAttributes&) override {
+        if (!item.item_depth && local == "si") {
+            item = opened_item(depth);
+        } else if (item.item_depth) {
+            item.start(local, depth);
+        }
+    }
+    void end(std::string_view local, int depth) override {
+        if (depth == item.item_depth) {
+            strings.push_back(std::move(item.text));
+            item = RichText{};
+        } else if (item.item_depth) {
+            item.end(local, depth);
+        }
+    }
+    void text(std::string_view chars) override { item.add(chars); }
+};
+
+std::vector<std::string> read_shared_strings(const ZipReader& z, const std::string& part) {
+    if (part.empty()) return {};
+    SharedStrings handler;
+    stream_entry(z, part_entry(z, part), part + " em " + z.path, NS_MAIN, handler);
+    return std::move(handler.strings);
+}
+
+// The rows of a worksheet (<worksheet><sheetData><row><c>), handed on one by one with the values
+// of their first `columns` cells.
+struct SheetRows : SaxHandler {
+    using OnRow = std::function<void(std::size_t, const std::vector<CellValue>&)>;
+
+    SheetRows(const SheetContext& context, std::size_t width, const OnRow& callback)
+        : ctx(context), columns(width), on_row(callback) {}
+
+    const SheetContext& ctx;
+    std::size_t columns;
+    const OnRow& on_row;
+    bool seen_root = false;
+    bool in_data = false, in_row = false, in_v = false;
+    std::size_t row = 0, previous_row = 0, previous_column = 0;
+    std::vector<CellValue> cells;
+    std::optional<RawCell> cell;
+    RichText inline_item;
+
+    void start(std::string_view local, int depth, const SaxAttributes& attrs) override {
+        if (depth == 1) {
+            if (local != "worksheet") not_a_sheet();
+            seen_root = true;
+        } else if (depth == 2) {
+            in_data = local == "sheetData";
+        } else if (depth == 3 && in_data && local == "row") {
+            start_row(attrs.value("r"));
+        } else if (depth == 4 && in_row && local == "c") {
+            start_cell(attrs);
+        } else if (depth == 5 && cell && local == "v") {
+            cell->v.emplace();
+            in_v = true;
+        } else if (depth == 5 && cell && local == "is") {
+            inline_item = opened_item(depth);
+        } else if (inline_item.item_depth) {
+            inline_item.start(local, depth);
+        }
+    }
+
+    void end(std::string_view local, int depth) override {
+        if (inline_item.item_depth && depth > inline_item.item_depth) {
+            inline_item.end(local, depth);
+        } else if (inline_item.item_depth) {
+            cell->inline_text = std::move(inline_item.text);
+            inline_item = RichText{};
+        } else if (depth == 5) {
+            in_v = false;
+        } else if (depth == 4 && cell) {
+            previous_column = cell->column;
+            if (cell->column <= columns) cells[cell->column - 1] = value_of(*cell, ctx);
+            cell.reset();
+        } else if (depth == 3 && in_row) {
+            on_row(row, cells);
+            previous_row = row;
+            in_row = false;
+        } else if (depth == 2) {
+            in_data = false;
+        }
+    }
+
+    void text(std::string_view chars) override {
+        if (in_v) {
+            *cell->v += chars;
+        } else {
+            inline_item.add(chars);
+        }
+    }
+
+    [[noreturn]] void not_a_sheet() const {
+        throw std::runtime_error("a aba \"" + ctx.sheet_name + "\" de " + ctx.path +
+                                 " nao e uma planilha de celulas");
+    }
+
+    void start_row(std::optional<std::string_view> r) {
+        row = r ? row_number(std::string(*r), ctx) : previous_row + 1;
+        if (row > MAX_ROW) {
+            throw std::runtime_error("linha alem da ultima possivel na aba \"" + ctx.sheet_name +
+                                     "\" de " + ctx.path);
+        }
+        cells.assign(columns, std::monostate{});
+        previous_column = 0;
+        in_row = true;
+    }
+
+    void start_cell(const SaxAttributes& attrs) {
+        cell.emplace();
+        cell->row = row;
+        const std::optional<std::string_view> ref = attrs.value("r");
+        cell->column = ref ? column_of(std::string(*ref), ctx) : previous_column + 1;
+        if (cell->column > MAX_COLUMN) {
+            throw std::runtime_error("celula alem da coluna XFD na linha " + std::to_string(row) +
+                                     " da aba \"" + ctx.sheet_name + "\" de " + ctx.path);
+        }
+        if (auto t = attrs.value("t")) cell->type = std::string(*t);
+        if (auto st = attrs.value("s")) cell->style = std::string(*st);
+    }
+};
+
+}  // namespace
+
+// The workbook part is found through the package relationships, the sheet by its name in the
+// workbook part and through the workbook's relationships, like its shared strings and styles.
+// The small parts are parsed whole; the shared strings and the sheet are streamed.
+void read_sheet(
+    const std::string& path, const std::string& sheet_name, std::size_t columns,
+    const std::function<void(std::size_t row, const std::vector<CellValue>& cells)>& on_row) {
+    const ZipReader z = open_zip(path);
+    const Archive archive{z, entry_names(z)};
+    const WorkbookPart workbook = read_workbook_part(archive);
+    const bool date1904 = uses_1904_dates(root(workbook.doc.get()), path);
+    const SheetParts parts = locate_sheet(archive, workbook, sheet_name);
+    SheetContext ctx;
+    ctx.path = path;
+    ctx.sheet_name = sheet_name;
+    ctx.date1904 = date1904;
+    ctx.formats = read_style_formats(z, parts.styles);
+    ctx.strings = read_shared_strings(z, parts.strings);
+
+    SheetRows handler(ctx, columns, on_row);
+    stream_entry(z, part_entry(z, parts.sheet), parts.sheet + " em " + path, NS_MAIN, handler);
+    if (!handler.seen_root) throw std::runtime_error("XML vazio em " + parts.sheet + " em " + path);
+}
+
+}  // namespace quinzenas::spreadsheet
