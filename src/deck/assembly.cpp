@@ -7,6 +7,9 @@
 #include "deck/overlays.hpp"
 #include "deck/title_legend.hpp"
 #include "presentation/presentation.hpp"
+#include "presentation/shapes.hpp"
+#include "presentation/sections.hpp"
+#include "presentation/properties.hpp"
 
 namespace quinzenas::deck {
 
@@ -61,8 +64,9 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
     presentation::move_slide_to_end(prs, CLOSING_IDX);
     presentation::regroup_sections(prs);
     presentation::update_slide_count(prs);
+    const std::size_t slides = presentation::slide_id_entries(prs).size();
     presentation::save_presentation(prs, output_path);
-    return presentation::slide_id_entries(prs).size();
+    return slides;
 }
 
 }  // namespace quinzenas::deck

@@ -1,12 +1,20 @@
 #pragma once
 #include <cstddef>
+#include <string>
 
 #include "presentation/presentation.hpp"
+#include "presentation/slide_copy.hpp"
 
 namespace quinzenas::deck {
 
-// Appends a copy of the slide at `source_index` on the same layout: its shapes, with every
-// relationship reference redirected to the new slide's own relationships to the same parts.
+// What a copy of the fortnight slide shares with it, owns, or leaves behind: it shares media,
+// other slides, layouts, masters, themes and every part of the presentation as a whole; it
+// leaves notes and comments with the fortnight slide; it owns a copy of everything else the
+// slide relates (charts with their workbooks, SmartArt parts, embedded objects, VML drawings,
+// tags, ink, controls, parts of unknown kinds) and of what those reach but media.
+presentation::Carry copy_policy(const package::Relationship& r, const std::string& target_type);
+
+// Appends a copy of the slide at `source_index` on the same layout (see copy_policy).
 presentation::Slide duplicate_slide(presentation::Presentation& prs, std::size_t source_index);
 
 }  // namespace quinzenas::deck

@@ -9,6 +9,7 @@
 
 #include "schedule/calendar.hpp"
 #include "schedule/geometry.hpp"
+#include "presentation/shapes.hpp"
 
 namespace quinzenas::deck {
 

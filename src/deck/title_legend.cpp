@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "deck/markup.hpp"
+#include "presentation/shapes.hpp"
 
 namespace quinzenas::deck {
 

@@ -1,7 +1,8 @@
 #include "package/relationships.hpp"
 
+#include <charconv>
+#include <cstdint>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "package/xml.hpp"
 
@@ -10,116 +11,100 @@ namespace quinzenas::package {
 namespace {
 
 constexpr const char* NS_RELS = "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr const char* EMPTY_RELATIONSHIPS =
+    "<?xml version=\"1.0\" standalone=\"yes\"?>"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>";
 
-std::string folder_of(const std::string& part) {
-    size_t slash = part.rfind('/');
-    return slash == std::string::npos ? "" : part.substr(0, slash);
+std::string type_and_target(const std::string& type, const PartName& target) {
+    return type + '\n' + target.canonical();
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_nocase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+void index_last(Relationships& rels) {
+    const std::size_t i = rels.list.size() - 1;
+    const Relationship& r = rels.list[i];
+    rels.by_id.emplace(r.id, i);
+    if (!r.external) rels.by_type_and_target.emplace(type_and_target(r.type, r.target_part), i);
+    // An id numbered too high to count on is passed over; new ids are checked against it.
+    long long num = 0;
+    const char* end = r.id.data() + r.id.size();
+    if (r.id.rfind("rId", 0) == 0 && std::from_chars(r.id.data() + 3, end, num).ptr == end &&
+        num >= rels.next_num && num < INT32_MAX) {
+        rels.next_num = num + 1;
     }
-    return true;
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percent_decoded(std::string_view s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 &&
-            hex_value(s[i + 2]) >= 0) {
-            out += static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2]));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
 }
 
 }  // namespace
 
-std::string rels_part_name(const std::string& source) {
-    std::string folder = folder_of(source);
-    std::string file = source.substr(source.empty() ? 0 : folder.size() + (folder.empty() ? 0 : 1));
-    return (folder.empty() ? "" : folder + "/") + "_rels/" + file + ".rels";
+std::string_view type_kind(std::string_view type) {
+    const std::size_t slash = type.rfind('/');
+    return slash == std::string_view::npos ? type : type.substr(slash + 1);
 }
 
-std::string resolve_target(const std::string& source, const std::string& target) {
-    const std::string& t = target;
-    const std::string path = !t.empty() && t.front() == '/'
-                                 ? t.substr(1)
-                                 : (folder_of(source).empty() ? "" : folder_of(source) + "/") + t;
-    std::vector<std::string> segments;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string::npos) slash = path.size();
-        const std::string seg = path.substr(start, slash - start);
-        if (seg == "..") {
-            if (segments.empty()) {
-                throw std::runtime_error("relacao aponta para fora do pacote: " + target);
-            }
-            segments.pop_back();
-        } else if (!seg.empty() && seg != ".") {
-            segments.push_back(seg);
-        }
-        start = slash + 1;
-    }
-    std::string out;
-    for (const std::string& s : segments) out += (out.empty() ? "" : "/") + s;
-    if (out.empty()) throw std::runtime_error("relacao sem alvo: " + target);
-    return out;
-}
-
-std::optional<std::string> find_part_name(const std::vector<std::string>& entry_names,
-                                          std::string_view name) {
-    for (const std::string& entry : entry_names) {
-        if (entry == name) return entry;
-    }
-    const std::string decoded = percent_decoded(name);
-    for (const std::string& entry : entry_names) {
-        if (equal_nocase(entry, name) || equal_nocase(entry, decoded)) return entry;
-    }
-    return std::nullopt;
-}
-
-std::vector<Relationship> read_relationships(std::string_view markup, const std::string& source,
-                                             const std::vector<std::string>& entry_names,
-                                             const std::string& what) {
+Relationships read_relationships(std::string_view markup, const std::string& source,
+                                 const SpellingOf& spelling, const std::string& what) {
     XmlDoc doc = parse_xml(markup, what);
     xmlNode* top = root(doc.get());
     if (!is(top, NS_RELS, "Relationships")) {
-        throw std::runtime_error("relacoes invalidas em " + what);
+        throw std::runtime_error("a parte de relacionamentos " + what +
+                                 " nao tem o elemento Relationships");
     }
-    std::vector<Relationship> list;
-    std::unordered_set<std::string> ids;
-    for (xmlNode* r : children(top, NS_RELS, "Relationship")) {
+    Relationships rels = no_relationships(source);
+    for (xmlNode* n : children(top, NS_RELS, "Relationship")) {
         Relationship rel;
-        rel.id = attr(r, "Id").value_or("");
-        rel.type = attr(r, "Type").value_or("");
-        rel.target = attr(r, "Target").value_or("");
-        rel.external = attr(r, "TargetMode").value_or("") == "External";
-        if (rel.id.empty() || !ids.insert(rel.id).second) {
-            throw std::runtime_error("relacionamento sem Id ou repetido em " + what);
+        rel.id = attr(n, "Id").value_or("");
+        rel.type = attr(n, "Type").value_or("");
+        rel.target = attr(n, "Target").value_or("");
+        rel.external = attr(n, "TargetMode").value_or("") == "External";
+        if (rel.id.empty() || rels.by_id.count(rel.id)) {
+            throw std::runtime_error("relacionamento sem Id ou com Id repetido em " + what);
         }
         if (!rel.external) {
-            const std::string resolved = resolve_target(source, rel.target);
-            rel.target_part = find_part_name(entry_names, resolved).value_or(resolved);
+            const std::string resolved = resolve_reference(source, rel.target);
+            rel.target_part = spelling(resolved).value_or(resolved);
         }
-        list.push_back(std::move(rel));
+        add_as_is(rels, std::move(rel));
     }
-    return list;
+    return rels;
+}
+
+Relationships no_relationships(const std::string& source) {
+    Relationships rels;
+    rels.part = rels_part_name(source);
+    return rels;
+}
+
+const Relationship* find_by_type_and_target(const Relationships& rels, const std::string& type,
+                                            const PartName& target) {
+    const auto it = rels.by_type_and_target.find(type_and_target(type, target));
+    return it == rels.by_type_and_target.end() ? nullptr : &rels.list[it->second];
+}
+
+std::string add_to(Relationships& rels, Relationship rel) {
+    do {
+        rel.id = "rId" + std::to_string(rels.next_num++);
+    } while (rels.by_id.count(rel.id));
+    rels.list.push_back(std::move(rel));
+    index_last(rels);
+    rels.changed = true;
+    return rels.list.back().id;
+}
+
+void add_as_is(Relationships& rels, Relationship rel) {
+    rels.list.push_back(std::move(rel));
+    index_last(rels);
+}
+
+std::string serialize_relationships(const Relationships& rels) {
+    XmlDoc doc = parse_xml(EMPTY_RELATIONSHIPS, "relacionamentos");
+    xmlNode* top = root(doc.get());
+    for (const Relationship& r : rels.list) {
+        xmlNode* n = add_child(top, "Relationship");
+        set_attr(n, "Id", r.id);
+        set_attr(n, "Type", r.type);
+        set_attr(n, "Target", r.target);
+        if (r.external) set_attr(n, "TargetMode", "External");
+    }
+    return serialize(doc.get());
 }
 
 }  // namespace quinzenas::package

@@ -148,6 +148,15 @@ std::optional<std::string> attr(const xmlNode* node, const char* name, const cha
 
 xmlNode* last_element_child(xmlNode* parent) { return xmlLastElementChild(parent); }
 
+xmlNode* find_descendant(xmlNode* node, const char* ns, const char* local) {
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE) continue;
+        if (is(node, ns, local)) return node;
+        if (xmlNode* found = find_descendant(node->children, ns, local)) return found;
+    }
+    return nullptr;
+}
+
 xmlNode* add_child(xmlNode* parent, const char* local) {
     xmlNode* c = xmlNewChild(parent, parent->ns, BAD_CAST local, nullptr);
     if (!c) throw std::runtime_error(std::string("falha ao criar o elemento ") + local);

@@ -49,6 +49,9 @@ xmlNode* first_child(xmlNode* parent, const char* ns, const char* local);
 // All direct element children.
 std::vector<xmlNode*> element_children(xmlNode* parent);
 xmlNode* last_element_child(xmlNode* parent);
+// The first element (ns, local) among `node`, its following siblings and their descendants, in
+// document order.
+xmlNode* find_descendant(xmlNode* node, const char* ns, const char* local);
 
 // A new element `local` in the parent's own namespace, appended as its last child.
 xmlNode* add_child(xmlNode* parent, const char* local);

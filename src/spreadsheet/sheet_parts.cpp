@@ -24,11 +24,13 @@ constexpr const char* REL_TYPE_BASE[] = {
 
 // The relationships of `source_part` ("" for the package); an absent relationships part has none.
 std::vector<Relationship> read_links(const Archive& a, const std::string& source_part) {
-    const std::string rels_part = rels_part_name(source_part);
-    const std::optional<std::string> found = find_part_name(a.names, rels_part);
+    const std::optional<std::string> found = a.parts.spelling(rels_part_name(source_part));
     if (!found) return {};
-    return read_relationships(read_part(a.z, *found), source_part, a.names,
-                              rels_part + " em " + a.z.path);
+    return read_relationships(
+               read_part(a.z, *found), source_part,
+               [&](const PartName& name) { return a.parts.spelling(name); },
+               *found + " em " + a.z.path)
+        .list;
 }
 
 bool has_type(const Relationship& rel, std::string_view kind) {

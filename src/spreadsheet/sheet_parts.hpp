@@ -3,16 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "package/part_name.hpp"
 #include "package/xml.hpp"
 #include "package/zip.hpp"
 
 namespace quinzenas::spreadsheet {
 
-// An open workbook archive with its entry names, listed once: relationships parts and their
-// targets are found among them.
+// An open workbook archive with its parts, indexed once: relationships parts and their targets
+// are found among them.
 struct Archive {
     const package::ZipReader& z;
-    std::vector<std::string> names;
+    package::PartIndex parts;
 };
 
 // The entry of a part named as its relationship resolved it; throws when there is none.

@@ -153,7 +153,7 @@ void read_sheet(
     const std::string& path, const std::string& sheet_name, std::size_t columns,
     const std::function<void(std::size_t row, const std::vector<CellValue>& cells)>& on_row) {
     const ZipReader z = open_zip(path);
-    const Archive archive{z, entry_names(z)};
+    const Archive archive{z, index_parts(entry_names(z), path)};
     const WorkbookPart workbook = read_workbook_part(archive);
     const bool date1904 = uses_1904_dates(root(workbook.doc.get()), path);
     const SheetParts parts = locate_sheet(archive, workbook, sheet_name);

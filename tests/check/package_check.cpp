@@ -355,7 +355,7 @@ void check_content_types(View& v, const std::optional<fs::path>& schemas, Proble
     }
     for (xmlNode* o : children(root(doc.get()), NS_CT, "Override")) {
         const std::string name = attr(o, "PartName").value_or("");
-        const std::string part = resolve_target("", name);
+        const std::string part = resolve_reference("", name);
         if (!v.ct_overrides.emplace(lower(part), attr(o, "ContentType").value_or("")).second) {
             out.push_back(where + "Override repetido para " + name);
         }
@@ -393,7 +393,7 @@ void load_relationships(View& v, const std::optional<fs::path>& schemas, Problem
             rel.external = attr(r, "TargetMode").value_or("") == "External";
             if (!ids.insert(rel.id).second) out.push_back(part + ": Id " + rel.id + " repetido");
             if (!rel.external) {
-                const std::string target = resolve_target(*source, attr(r, "Target").value_or(""));
+                const std::string target = resolve_reference(*source, attr(r, "Target").value_or(""));
                 rel.target_part = find_part(v, target);
                 if (rel.target_part.empty()) {
                     out.push_back(part + ": " + rel.id + " aponta para parte inexistente " +

@@ -1,4 +1,5 @@
 #include "deck/assembly.hpp"
+#include "presentation/shapes.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "support/files.hpp"
 #include "support/fixtures.hpp"
 #include "support/zip_edit.hpp"
+#include "presentation/shapes.hpp"
 
 namespace quinzenas::deck {
 namespace {
@@ -40,7 +41,7 @@ TEST(DuplicateSlide, CopyHasItsOwnRelationshipsToTheSameParts) {
     EXPECT_EQ(slide_at(prs, 3).part, copy.part);
     EXPECT_EQ(slide_layout(prs, copy), slide_layout(prs, source));
     int layouts = 0;
-    for (const Relationship& r : relationships(prs.pkg, copy.part).list) {
+    for (const Relationship& r : prs.pkg.relationships(copy.part).list) {
         layouts += r.type == REL_SLIDE_LAYOUT;
         EXPECT_NE(r.type, REL_NOTES_SLIDE);
     }
@@ -64,8 +65,8 @@ TEST(DuplicateSlide, CopyHasItsOwnRelationshipsToTheSameParts) {
     for (std::size_t i = 0; i < src_refs.size(); ++i) {
         const std::string src_id = src_refs[i].substr(src_refs[i].find('=') + 1);
         const std::string copy_id = copy_refs[i].substr(copy_refs[i].find('=') + 1);
-        const std::optional<Relationship> s = find_relationship_by_id(prs.pkg, source.part, src_id);
-        const std::optional<Relationship> c = find_relationship_by_id(prs.pkg, copy.part, copy_id);
+        const std::optional<Relationship> s = prs.pkg.find_relationship_by_id(source.part, src_id);
+        const std::optional<Relationship> c = prs.pkg.find_relationship_by_id(copy.part, copy_id);
         ASSERT_TRUE(s && c) << src_refs[i] << " -> " << copy_refs[i];
         EXPECT_EQ(c->type, s->type);
         EXPECT_EQ(c->external, s->external);
@@ -85,13 +86,13 @@ TEST(DuplicateSlide, CopiesAreNamedAndNumberedAfterTheTemplate) {
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(attr(entries[3], "id"), "259");
     EXPECT_EQ(attr(entries[4], "id"), "260");
-    EXPECT_EQ(content_type(prs.pkg, b.part),
+    EXPECT_EQ(prs.pkg.content_type(b.part),
               "application/vnd.openxmlformats-officedocument.presentationml.slide+xml");
 }
 
 const Relationship& only_of_type(Package& pkg, const std::string& source, const std::string& type) {
     const Relationship* found = nullptr;
-    for (const Relationship& r : relationships(pkg, source).list) {
+    for (const Relationship& r : pkg.relationships(source).list) {
         if (r.type == type) {
             EXPECT_EQ(found, nullptr) << source << " " << type;
             found = &r;
@@ -102,7 +103,7 @@ const Relationship& only_of_type(Package& pkg, const std::string& source, const 
 }
 
 std::string bytes_of(Package& pkg, const std::string& part) {
-    return read_entry(pkg.zip, *pkg.parts.at(part).entry);
+    return pkg.read_part(part);
 }
 
 // A part of a kind the program does not know, with a part of its own and a picture, and an
@@ -167,7 +168,7 @@ TEST(DuplicateSlide, CopiesOwnPartsOfUnknownKindsAndControlsAndShareMedia) {
         SCOPED_TRACE(copy.part);
         const Relationship* found = nullptr;
         bool kept_missing = false;
-        for (const Relationship& r : relationships(prs.pkg, copy.part).list) {
+        for (const Relationship& r : prs.pkg.relationships(copy.part).list) {
             if (r.type != COISA) continue;
             if (r.target_part == "ppt/coisas/ausente.xml") {
                 kept_missing = true;
@@ -179,12 +180,12 @@ TEST(DuplicateSlide, CopiesOwnPartsOfUnknownKindsAndControlsAndShareMedia) {
         ASSERT_NE(found, nullptr);
         const Relationship& coisa = *found;
         EXPECT_TRUE(coisas.insert(coisa.target_part).second) << coisa.target_part;
-        EXPECT_EQ(content_type(prs.pkg, coisa.target_part), "application/vnd.exemplo.coisa+xml");
+        EXPECT_EQ(prs.pkg.content_type(coisa.target_part), "application/vnd.exemplo.coisa+xml");
         EXPECT_EQ(bytes_of(prs.pkg, coisa.target_part), "<c:coisa xmlns:c=\"urn:exemplo\"/>");
         const std::optional<Relationship> image =
-            find_relationship_by_id(prs.pkg, coisa.target_part, "rId1");
+            prs.pkg.find_relationship_by_id(coisa.target_part, "rId1");
         const std::optional<Relationship> detalhe =
-            find_relationship_by_id(prs.pkg, coisa.target_part, "rId2");
+            prs.pkg.find_relationship_by_id(coisa.target_part, "rId2");
         ASSERT_TRUE(image && detalhe);
         EXPECT_EQ(image->target_part, "ppt/media/image1.png");
         EXPECT_TRUE(detalhes.insert(detalhe->target_part).second) << detalhe->target_part;
@@ -193,7 +194,7 @@ TEST(DuplicateSlide, CopiesOwnPartsOfUnknownKindsAndControlsAndShareMedia) {
         const Relationship& control = only_of_type(prs.pkg, copy.part, R + "control");
         EXPECT_TRUE(controls.insert(control.target_part).second);
         const std::optional<Relationship> binary =
-            find_relationship_by_id(prs.pkg, control.target_part, "rId1");
+            prs.pkg.find_relationship_by_id(control.target_part, "rId1");
         ASSERT_TRUE(binary);
         EXPECT_TRUE(binaries.insert(binary->target_part).second);
         EXPECT_EQ(bytes_of(prs.pkg, binary->target_part), "binario");
@@ -211,12 +212,12 @@ TEST(DuplicateSlide, CopiesOwnPartsOfUnknownKindsAndControlsAndShareMedia) {
     fs::remove(deck);
     Presentation back = open_presentation(saved.string());
     for (const std::string& coisa : coisas) {
-        EXPECT_EQ(content_type(back.pkg, coisa), "application/vnd.exemplo.coisa+xml");
+        EXPECT_EQ(back.pkg.content_type(coisa), "application/vnd.exemplo.coisa+xml");
         const std::optional<Relationship> detalhe =
-            find_relationship_by_id(back.pkg, coisa, "rId2");
+            back.pkg.find_relationship_by_id(coisa, "rId2");
         ASSERT_TRUE(detalhe) << coisa;
         EXPECT_TRUE(detalhes.count(detalhe->target_part));
-        EXPECT_TRUE(has_part(back.pkg, detalhe->target_part));
+        EXPECT_TRUE(back.pkg.has_part(detalhe->target_part));
     }
     fs::remove(saved);
 }

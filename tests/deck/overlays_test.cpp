@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "deck/deck_fixtures.hpp"
+#include "presentation/shapes.hpp"
 
 namespace quinzenas::deck {
 namespace {

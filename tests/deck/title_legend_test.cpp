@@ -4,6 +4,7 @@
 #include <libxml/tree.h>
 
 #include "deck/deck_fixtures.hpp"
+#include "presentation/shapes.hpp"
 
 namespace quinzenas::deck {
 namespace {

@@ -15,6 +15,7 @@
 #include "check/package_check.hpp"
 #include "e2e/harness.hpp"
 #include "presentation/presentation.hpp"
+#include "presentation/shapes.hpp"
 #include "schedule/geometry.hpp"
 
 namespace quinzenas::test {
@@ -106,14 +107,14 @@ TEST(DeckRun, ExampleGivesOneTitledSlidePerFortnightAndSharesThePictures) {
             EXPECT_TRUE(o.name.ends_with(" " + std::to_string(o.id)));
             last_id = o.id;
         }
-        for (const Relationship& rel : relationships(prs.pkg, s.part).list) {
+        for (const Relationship& rel : prs.pkg.relationships(s.part).list) {
             if (rel.type.ends_with("/image")) media_targets.insert(rel.target_part);
         }
     }
     EXPECT_GT(last_id, 9000);
     EXPECT_EQ(media_targets.size(), 2u);  // every copy points at the same two pictures
     std::size_t media_parts = 0;
-    for (const std::string& name : prs.pkg.order) media_parts += name.rfind("ppt/media/", 0) == 0;
+    for (const std::string& name : prs.pkg.part_names()) media_parts += name.rfind("ppt/media/", 0) == 0;
     EXPECT_EQ(media_parts, 2u);
 }
 

@@ -17,6 +17,7 @@
 #include "check/package_check.hpp"
 #include "e2e/harness.hpp"
 #include "presentation/presentation.hpp"
+#include "presentation/shapes.hpp"
 #include "support/zip_edit.hpp"
 
 namespace quinzenas::test {
@@ -91,7 +92,7 @@ std::string hex_hash(const std::string& s) {
 // The target of relationship `id` of `source`: media and presentation-wide parts by name (they
 // are shared), every other part by its content.
 std::string reference_label(Contents& c, const std::string& source, const std::string& id) {
-    const std::optional<Relationship> r = find_relationship_by_id(c.pkg, source, id);
+    const std::optional<Relationship> r = c.pkg.find_relationship_by_id(source, id);
     if (!r) return "(sem relacao " + id + ")";
     const std::string type = last_segment(r->type);
     if (r->external) return type + " " + r->target;
@@ -132,7 +133,7 @@ bool is_xml_type(const std::string& type) {
 }
 
 std::string part_bytes(Package& pkg, const std::string& part) {
-    return read_entry(pkg.zip, *pkg.parts.at(part).entry);
+    return pkg.read_part(part);
 }
 
 // Markup as text with every name given by its namespace and local name, so that where the
@@ -180,7 +181,7 @@ std::string node_text(const xmlNode* n) {
 std::string part_label(Contents& c, const std::string& part) {
     if (auto it = c.memo.find(part); it != c.memo.end()) return it->second;
     c.memo[part] = "(ciclo)";
-    const std::string type = content_type(c.pkg, part);
+    const std::string type = c.pkg.content_type(part);
     std::string text = type + "\n";
     if (is_xml_type(type)) {
         XmlDoc doc = parse_xml(part_bytes(c.pkg, part), part);
@@ -190,7 +191,7 @@ std::string part_label(Contents& c, const std::string& part) {
         text += part_bytes(c.pkg, part);
     }
     std::multiset<std::string> related;
-    for (const Relationship& r : relationships(c.pkg, part).list) {
+    for (const Relationship& r : c.pkg.relationships(part).list) {
         related.insert(reference_label(c, part, r.id));
     }
     for (const std::string& r : related) text += "\n" + r;
@@ -232,7 +233,7 @@ std::vector<std::string> labelled_content(Contents& c, const Slide& s, std::size
 
 std::set<std::string> relationship_types(Presentation& prs, const Slide& s) {
     std::set<std::string> out;
-    for (const Relationship& r : relationships(prs.pkg, s.part).list) {
+    for (const Relationship& r : prs.pkg.relationships(s.part).list) {
         out.insert(last_segment(r.type));
     }
     return out;
@@ -347,7 +348,7 @@ Sections sections_of(Presentation& prs) {
         }
         return nullptr;
     };
-    xmlNode* list = find(root(edit_part(prs.pkg, prs.part)));
+    xmlNode* list = find(root(prs.pkg.edit_part(prs.part)));
     for (xmlNode* section : children(list, NS_P14, "section")) {
         std::vector<std::size_t> slides;
         for (xmlNode* e : children(first_child(section, NS_P14, "sldIdLst"), NS_P14, "sldId")) {

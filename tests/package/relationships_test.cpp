@@ -16,11 +16,25 @@ std::string one_relationship(const std::string& target, const std::string& mode 
            "/>" + RELS_CLOSE;
 }
 
-// The entries of an archive, as both the workbook and the deck readers see them.
-const std::vector<std::string> ENTRIES = {
-    "[Content_Types].xml", "xl/workbook.xml", "xl/worksheets/sheet1.xml", "xl/Folha 2.xml",
-    "xl/dados%201.xml",    "xl/Estilos.xml",  "xl/estilos.xml",           "topo.xml",
-};
+// The parts of an archive, as both the workbook and the deck readers see them.
+const PartIndex ENTRIES = index_parts(
+    {
+        "[Content_Types].xml",
+        "xl/workbook.xml",
+        "xl/worksheets/sheet1.xml",
+        "xl/Folha 2.xml",
+        "xl/dados%201.xml",
+        "xl/Estilos.xml",
+        "topo.xml",
+        "customXml/item1.xml",
+    },
+    "teste.xlsx");
+
+Relationships read(const std::string& markup, const std::string& source,
+                   const std::string& what = "rels") {
+    return read_relationships(
+        markup, source, [](const PartName& name) { return ENTRIES.spelling(name); }, what);
+}
 
 TEST(ReadRelationships, ResolvesTargetsToTheEntriesThatHoldThem) {
     const struct {
@@ -36,16 +50,17 @@ TEST(ReadRelationships, ResolvesTargetsToTheEntriesThatHoldThem) {
         // a target is a URI: percent-encoded in the target, decoded or not in the archive
         {"folha%202.xml", "xl/Folha 2.xml"},
         {"dados%201.xml", "xl/dados%201.xml"},
-        // an entry of exactly the name comes before one that differs only in case
-        {"estilos.xml", "xl/estilos.xml"},
-        {"Estilos.xml", "xl/Estilos.xml"},
+        {"estilos.xml", "xl/Estilos.xml"},
+        // a ".." at the root is dropped: a reference never leaves the package
+        {"../../topo.xml", "topo.xml"},
+        {"/../customXml/item1.xml", "customXml/item1.xml"},
         // no entry holds it: the resolved name
         {"ausente.xml", "xl/ausente.xml"},
         {"Ausente%201.xml", "xl/Ausente%201.xml"},
     };
     for (const auto& c : cases) {
         const std::vector<Relationship> rels =
-            read_relationships(one_relationship(c.target), "xl/workbook.xml", ENTRIES, "rels");
+            read(one_relationship(c.target), "xl/workbook.xml").list;
         ASSERT_EQ(rels.size(), 1u) << c.target;
         EXPECT_EQ(rels[0].target, c.target);
         EXPECT_FALSE(rels[0].external);
@@ -53,12 +68,15 @@ TEST(ReadRelationships, ResolvesTargetsToTheEntriesThatHoldThem) {
     }
 
     // The package's own relationships, and an external target, which is no part.
-    EXPECT_EQ(
-        read_relationships(one_relationship("XL/Workbook.xml"), "", ENTRIES, "rels")[0].target_part,
-        "xl/workbook.xml");
+    EXPECT_EQ(read(one_relationship("XL/Workbook.xml"), "").list[0].target_part,
+              "xl/workbook.xml");
+    // LibreOffice writes the package's own relationships to custom XML from the root this way.
+    EXPECT_EQ(read(one_relationship("../customXml/item1.xml"), "").list[0].target_part,
+              "customXml/item1.xml");
     const Relationship link =
-        read_relationships(one_relationship("../../fora%20dele.xml", " TargetMode=\"External\""),
-                           "xl/workbook.xml", ENTRIES, "rels")[0];
+        read(one_relationship("../../fora%20dele.xml", " TargetMode=\"External\""),
+             "xl/workbook.xml")
+            .list[0];
     EXPECT_TRUE(link.external);
     EXPECT_EQ(link.target, "../../fora%20dele.xml");
     EXPECT_EQ(link.target_part, "");
@@ -70,24 +88,24 @@ TEST(ReadRelationships, RefusesWhatIsNoRelationshipsPart) {
         std::string markup;
         const char* message;
     } cases[] = {
-        {"alvo fora do pacote", one_relationship("../../fora.xml"),
-         "relacao aponta para fora do pacote: ../../fora.xml"},
+        {"alvo vazio", one_relationship(".."),
+         "o relacionamento nao aponta para nenhuma parte: '..'"},
         {"Id repetido",
          RELS_OPEN + "<Relationship Id=\"rId1\" Type=\"t\" Target=\"a.xml\"/>" +
              "<Relationship Id=\"rId1\" Type=\"t\" Target=\"b.xml\"/>" + RELS_CLOSE,
-         "relacionamento sem Id ou repetido em xl/_rels/workbook.xml.rels"},
+         "relacionamento sem Id ou com Id repetido em xl/_rels/workbook.xml.rels"},
         {"sem Id", RELS_OPEN + "<Relationship Type=\"t\" Target=\"a.xml\"/>" + RELS_CLOSE,
-         "relacionamento sem Id ou repetido em xl/_rels/workbook.xml.rels"},
+         "relacionamento sem Id ou com Id repetido em xl/_rels/workbook.xml.rels"},
         {"outro elemento raiz",
          "<Relationships xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/"
          "relationships\"/>",
-         "relacoes invalidas em xl/_rels/workbook.xml.rels"},
+         "a parte de relacionamentos xl/_rels/workbook.xml.rels nao tem o elemento Relationships"},
         {"sem XML", "Relationships", "XML invalido em xl/_rels/workbook.xml.rels"},
     };
     for (const auto& c : cases) {
         std::string message = "(nenhum erro)";
         try {
-            read_relationships(c.markup, "xl/workbook.xml", ENTRIES, "xl/_rels/workbook.xml.rels");
+            read(c.markup, "xl/workbook.xml", "xl/_rels/workbook.xml.rels");
         } catch (const std::runtime_error& e) {
             message = e.what();
         }

@@ -1,4 +1,7 @@
 #include "presentation/presentation.hpp"
+#include "presentation/sections.hpp"
+#include "presentation/shapes.hpp"
+#include "presentation/slide_copy.hpp"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -14,6 +17,9 @@ using namespace package;
 
 namespace fs = std::filesystem;
 
+// A copy that shares every part its source relates.
+const CopyPolicy SHARE_ALL = [](const Relationship&, const std::string&) { return Carry::share; };
+
 TEST(Presentation, FinishedSlideGetsItsShapesBeforeATrailingExtensionList) {
     test::TempDir tmp;
     Presentation prs = open_presentation(test::fixture("modelo_rico.pptx").string());
@@ -24,7 +30,7 @@ TEST(Presentation, FinishedSlideGetsItsShapesBeforeATrailingExtensionList) {
                "\"><p:nvSpPr><p:cNvPr id=\"9001\" name=\"Nova 9001\"/><p:cNvSpPr/><p:nvPr/>"
                "</p:nvSpPr><p:spPr/></p:sp>";
     });
-    EXPECT_THROW(edit_part(prs.pkg, slide.part), std::runtime_error);
+    EXPECT_THROW(prs.pkg.edit_part(slide.part), std::runtime_error);
     const fs::path out = tmp.dir / "saida.pptx";
     save_presentation(prs, out.string());
 
@@ -146,7 +152,7 @@ TEST(Presentation, SectionsFollowTheSlides) {
         regroup_sections(prs);
 
         std::string got;
-        xmlNode* top = root(edit_part(prs.pkg, prs.part));
+        xmlNode* top = root(prs.pkg.edit_part(prs.part));
         xmlNode* lst = first_child(first_child(first_child(top, NS_P, "extLst"), NS_P, "ext"), P14,
                                    "sectionLst");
         for (xmlNode* section : children(lst, P14, "section")) {
@@ -182,13 +188,13 @@ TEST(Presentation, TargetsFindPartsWrittenInOtherCaseOrDecoded) {
     Presentation prs = open_presentation(deck.string());
     const Slide slide = slide_at(prs, 1);
     EXPECT_EQ(slide.part, "ppt/slides/slide2.xml");
-    const Slide copy = copy_slide(prs, slide);
+    const Slide copy = copy_slide(prs, slide, SHARE_ALL);
     const fs::path out = tmp.dir / "saida.pptx";
     save_presentation(prs, out.string());
 
     Presentation back = open_presentation(out.string());
     std::vector<std::string> pictures;
-    for (const Relationship& r : relationships(back.pkg, copy.part).list) {
+    for (const Relationship& r : back.pkg.relationships(copy.part).list) {
         if (r.type.ends_with("/image")) pictures.push_back(r.target + " -> " + r.target_part);
     }
     EXPECT_EQ(pictures,
@@ -201,22 +207,22 @@ TEST(Presentation, TargetsFindPartsWrittenInOtherCaseOrDecoded) {
 TEST(Presentation, FinishedSlideTakesItsRelationshipsAlong) {
     test::TempDir tmp;
     Presentation prs = open_presentation(test::example_file("modelo.pptx").string());
-    const Slide copy = copy_slide(prs, slide_at(prs, 1));
+    const Slide copy = copy_slide(prs, slide_at(prs, 1), SHARE_ALL);
     std::vector<std::string> expected;
-    for (const Relationship& r : relationships(prs.pkg, copy.part).list) {
+    for (const Relationship& r : prs.pkg.relationships(copy.part).list) {
         expected.push_back(r.type + " " + r.target_part);
     }
     ASSERT_FALSE(expected.empty());
     finish_slide(prs, copy, [](std::string&) {});
-    EXPECT_THROW(relationships(prs.pkg, copy.part), std::runtime_error);
-    EXPECT_THROW(add_relationship(prs.pkg, copy.part, REL_SLIDE, "ppt/slides/slide1.xml"),
+    EXPECT_THROW(prs.pkg.relationships(copy.part), std::runtime_error);
+    EXPECT_THROW(prs.pkg.add_relationship(copy.part, REL_SLIDE, "ppt/slides/slide1.xml"),
                  std::runtime_error);
     const fs::path out = tmp.dir / "saida.pptx";
     save_presentation(prs, out.string());
 
     Presentation back = open_presentation(out.string());
     std::vector<std::string> saved;
-    for (const Relationship& r : relationships(back.pkg, copy.part).list) {
+    for (const Relationship& r : back.pkg.relationships(copy.part).list) {
         saved.push_back(r.type + " " + r.target_part);
     }
     EXPECT_EQ(saved, expected);

@@ -249,9 +249,10 @@ TEST(ReadSheet, RefusesBrokenWorkbooks) {
              return EntryEdits{{SHEET_PART, std::nullopt}};
          },
          "parte ausente na planilha"},
-        {"alvo fora do pacote",
+        // A ".." at the root is dropped: the target stays inside the package, where it is absent.
+        {"alvo acima da raiz",
          [&] { return edit(WORKBOOK_RELS, "../xl/folhas/./dados.xml", "../../../etc/passwd"); },
-         "fora do pacote"},
+         "parte ausente na planilha"},
         {"alvo externo",
          [&] {
              return edit(WORKBOOK_RELS, "Target=\"../xl/folhas/./dados.xml\"",

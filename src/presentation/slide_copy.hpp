@@ -1,0 +1,24 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "presentation/presentation.hpp"
+
+namespace quinzenas::presentation {
+
+// What a copy of a slide does with a relationship of the slide, or of a part the copy owns:
+// leave it behind (the copy does without it; below the slide, a part left is shared), share
+// its target with the slide, or own a copy of the target (and of what that reaches and owns).
+enum class Carry { leave, share, own };
+using CopyPolicy =
+    std::function<Carry(const package::Relationship& r, const std::string& target_type)>;
+
+// Appends a copy of `source` on the same layout: its shapes (and the mc:AlternateContent elements
+// of its shape tree that hold shapes), then its tags and controls, with every relationship
+// reference redirected to the copy's own relationships. External targets stay external; each
+// internal relationship of the slide goes as `policy` says, and the copy keeps its own layout
+// relationship whatever the policy says of the source's. A copied SmartArt data part names, in
+// dsp:dataModelExt/@relId, the copy's relationship to its own drawing part.
+Slide copy_slide(Presentation& prs, const Slide& source, const CopyPolicy& policy);
+
+}  // namespace quinzenas::presentation
