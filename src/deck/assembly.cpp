@@ -7,9 +7,9 @@
 #include "deck/overlays.hpp"
 #include "deck/title_legend.hpp"
 #include "presentation/presentation.hpp"
-#include "presentation/shapes.hpp"
-#include "presentation/sections.hpp"
 #include "presentation/properties.hpp"
+#include "presentation/sections.hpp"
+#include "presentation/shapes.hpp"
 
 namespace quinzenas::deck {
 

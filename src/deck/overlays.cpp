@@ -7,9 +7,9 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "presentation/shapes.hpp"
 #include "schedule/calendar.hpp"
 #include "schedule/geometry.hpp"
-#include "presentation/shapes.hpp"
 
 namespace quinzenas::deck {
 

@@ -2,6 +2,7 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -73,8 +74,7 @@ Package::Part& Package::part(const PartName& name) { return parts_[position(name
 
 const Package::Part& Package::part(const PartName& name) const { return parts_[position(name)]; }
 
-Package::Part& Package::add(const PartName& name,
-                            std::variant<InArchive, Parsed, Finished> state) {
+Package::Part& Package::add(const PartName& name, std::variant<InArchive, Parsed, Finished> state) {
     if (!index_.emplace(name, parts_.size()).second) {
         throw std::runtime_error("parte ja existe no pacote: " + name.str());
     }
@@ -121,9 +121,11 @@ void Package::add_part(const PartName& name, const std::string& type, XmlDoc doc
     add_override(types_, name, type);
 }
 
-std::string Package::new_part_name(const std::string& stem, const std::string& extension) {
-    long long& n = next_number_.try_emplace(canonical_form(stem) + '\n' + extension, 1)
-                       .first->second;
+std::string Package::new_part_name(const std::string& stem, const std::string& extension,
+                                   long long first) {
+    long long& n =
+        next_number_.try_emplace(canonical_form(stem) + '\n' + extension, 1).first->second;
+    n = std::max(n, first);
     std::string name;
     do {
         name = stem + std::to_string(n++) + extension;

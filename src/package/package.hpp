@@ -55,8 +55,10 @@ class Package {
     void add_part(const PartName& name, const std::string& type, XmlDoc doc);
 
     // A name for a new part: `stem`, a number, `extension` ("ppt/slides/slide", ".xml"), the
-    // first number from 1 on that names neither a part nor a part with relationships.
-    std::string new_part_name(const std::string& stem, const std::string& extension);
+    // first number from `first` on (and past the names given before) that names neither a part
+    // nor a part with relationships.
+    std::string new_part_name(const std::string& stem, const std::string& extension,
+                              long long first = 1);
 
     // Fixes the content of a part, which `write` writes on one of the deflater's workers, and
     // hands it over to be compressed; its markup tree, if any, is freed and the part may not be

@@ -55,8 +55,8 @@ std::string canonical_form(std::string_view written) {
         const char c = written[i];
         if (c == '%' && i + 2 < written.size() && hex_value(written[i + 1]) >= 0 &&
             hex_value(written[i + 2]) >= 0) {
-            out += ascii_lower(static_cast<char>(hex_value(written[i + 1]) * 16 +
-                                                 hex_value(written[i + 2])));
+            out += ascii_lower(
+                static_cast<char>(hex_value(written[i + 1]) * 16 + hex_value(written[i + 2])));
             i += 2;
         } else {
             out += ascii_lower(c);

@@ -54,7 +54,7 @@ std::uint32_t next_slide_id(Presentation& prs) {
 }  // namespace
 
 Presentation open_presentation(const std::string& path) {
-    Presentation prs{Package(path), {}, nullptr, {}, 0, 256};
+    Presentation prs{Package(path), {}, nullptr, {}, 0, 256, 1};
     const std::optional<Relationship> main = prs.pkg.find_relationship("", REL_OFFICE_DOCUMENT);
     if (!main || !prs.pkg.has_part(main->target_part)) {
         throw std::runtime_error(path + " nao tem documento principal");
@@ -70,6 +70,19 @@ Presentation open_presentation(const std::string& path) {
         if (parse_u32(attr(e, "id").value_or(""), id)) {
             prs.slide_ids.insert(id);
             prs.max_slide_id = std::max(prs.max_slide_id, id);
+        }
+    }
+    for (const std::string& name : prs.pkg.part_names()) {
+        const std::string canonical = canonical_form(name);
+        const std::string_view prefix = "ppt/slides/slide";
+        long long n = 0;
+        const char* end = canonical.data() + canonical.size() - 4;
+        // A slide numbered too high to count on is passed over; new names are checked anyway.
+        if (canonical.size() > prefix.size() + 4 && canonical.starts_with(prefix) &&
+            canonical.ends_with(".xml") &&
+            std::from_chars(canonical.data() + prefix.size(), end, n).ptr == end &&
+            n >= prs.next_slide_number && n < INT32_MAX) {
+            prs.next_slide_number = n + 1;
         }
     }
     return prs;
@@ -106,7 +119,8 @@ std::string slide_layout(Presentation& prs, const Slide& slide) {
 
 Slide add_slide(Presentation& prs, const std::string& layout_part) {
     if (!prs.sld_id_lst) throw std::runtime_error("apresentacao sem lista de slides");
-    const std::string name = prs.pkg.new_part_name("ppt/slides/slide", ".xml");
+    const std::string name =
+        prs.pkg.new_part_name("ppt/slides/slide", ".xml", prs.next_slide_number);
     prs.pkg.add_part(name, SLIDE_TYPE, parse_xml(EMPTY_SLIDE, name));
     prs.pkg.add_relationship(name, REL_SLIDE_LAYOUT, layout_part);
     const std::string rid = prs.pkg.add_relationship(prs.part, REL_SLIDE, name);
@@ -127,13 +141,12 @@ void finish_slide(Presentation& prs, const Slide& slide, PartWriter write_shapes
     xmlNode* tree = shape_tree(slide);
     xmlNode* last = last_element_child(tree);
     xmlNode* before = is(last, NS_P, "extLst") ? last : nullptr;
-    prs.pkg.finish_part(slide.part,
-                        [around = serialize_around(slide.doc, tree, before),
-                         write_shapes = std::move(write_shapes)](std::string& out) {
-                            out.append(around.head);
-                            write_shapes(out);
-                            out.append(around.tail);
-                        });
+    prs.pkg.finish_part(slide.part, [around = serialize_around(slide.doc, tree, before),
+                                     write_shapes = std::move(write_shapes)](std::string& out) {
+        out.append(around.head);
+        write_shapes(out);
+        out.append(around.tail);
+    });
 }
 
 void save_presentation(Presentation& prs, const std::string& out_path) { prs.pkg.save(out_path); }

@@ -24,6 +24,7 @@ struct Presentation {
     std::unordered_set<std::uint32_t> slide_ids;
     std::uint32_t max_slide_id = 0;
     std::uint32_t lowest_free_id = 256;
+    long long next_slide_number = 1;  // new slides are numbered after the template's
 };
 
 // A slide of an open presentation: its part name and its markup tree. The tree is borrowed from

@@ -393,7 +393,8 @@ void load_relationships(View& v, const std::optional<fs::path>& schemas, Problem
             rel.external = attr(r, "TargetMode").value_or("") == "External";
             if (!ids.insert(rel.id).second) out.push_back(part + ": Id " + rel.id + " repetido");
             if (!rel.external) {
-                const std::string target = resolve_reference(*source, attr(r, "Target").value_or(""));
+                const std::string target =
+                    resolve_reference(*source, attr(r, "Target").value_or(""));
                 rel.target_part = find_part(v, target);
                 if (rel.target_part.empty()) {
                     out.push_back(part + ": " + rel.id + " aponta para parte inexistente " +

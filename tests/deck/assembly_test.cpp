@@ -1,11 +1,11 @@
 #include "deck/assembly.hpp"
-#include "presentation/shapes.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "deck/deck_fixtures.hpp"
+#include "presentation/shapes.hpp"
 #include "support/dates.hpp"
 #include "support/files.hpp"
 #include "support/fixtures.hpp"

@@ -4,10 +4,10 @@
 #include <libxml/tree.h>
 #include <unistd.h>
 
+#include "presentation/shapes.hpp"
 #include "support/files.hpp"
 #include "support/fixtures.hpp"
 #include "support/zip_edit.hpp"
-#include "presentation/shapes.hpp"
 
 namespace quinzenas::deck {
 namespace {
@@ -102,9 +102,7 @@ const Relationship& only_of_type(Package& pkg, const std::string& source, const 
     return *found;
 }
 
-std::string bytes_of(Package& pkg, const std::string& part) {
-    return pkg.read_part(part);
-}
+std::string bytes_of(Package& pkg, const std::string& part) { return pkg.read_part(part); }
 
 // A part of a kind the program does not know, with a part of its own and a picture, and an
 // ActiveX control with its binary: each copy gets its own copies of both trees, with the same
@@ -213,8 +211,7 @@ TEST(DuplicateSlide, CopiesOwnPartsOfUnknownKindsAndControlsAndShareMedia) {
     Presentation back = open_presentation(saved.string());
     for (const std::string& coisa : coisas) {
         EXPECT_EQ(back.pkg.content_type(coisa), "application/vnd.exemplo.coisa+xml");
-        const std::optional<Relationship> detalhe =
-            back.pkg.find_relationship_by_id(coisa, "rId2");
+        const std::optional<Relationship> detalhe = back.pkg.find_relationship_by_id(coisa, "rId2");
         ASSERT_TRUE(detalhe) << coisa;
         EXPECT_TRUE(detalhes.count(detalhe->target_part));
         EXPECT_TRUE(back.pkg.has_part(detalhe->target_part));

@@ -114,7 +114,8 @@ TEST(DeckRun, ExampleGivesOneTitledSlidePerFortnightAndSharesThePictures) {
     EXPECT_GT(last_id, 9000);
     EXPECT_EQ(media_targets.size(), 2u);  // every copy points at the same two pictures
     std::size_t media_parts = 0;
-    for (const std::string& name : prs.pkg.part_names()) media_parts += name.rfind("ppt/media/", 0) == 0;
+    for (const std::string& name : prs.pkg.part_names())
+        media_parts += name.rfind("ppt/media/", 0) == 0;
     EXPECT_EQ(media_parts, 2u);
 }
 

@@ -132,9 +132,7 @@ bool is_xml_type(const std::string& type) {
     return type == "application/xml" || type.ends_with("+xml");
 }
 
-std::string part_bytes(Package& pkg, const std::string& part) {
-    return pkg.read_part(part);
-}
+std::string part_bytes(Package& pkg, const std::string& part) { return pkg.read_part(part); }
 
 // Markup as text with every name given by its namespace and local name, so that where the
 // namespaces are declared and which prefixes they have makes no difference.

@@ -68,8 +68,7 @@ TEST(ReadRelationships, ResolvesTargetsToTheEntriesThatHoldThem) {
     }
 
     // The package's own relationships, and an external target, which is no part.
-    EXPECT_EQ(read(one_relationship("XL/Workbook.xml"), "").list[0].target_part,
-              "xl/workbook.xml");
+    EXPECT_EQ(read(one_relationship("XL/Workbook.xml"), "").list[0].target_part, "xl/workbook.xml");
     // LibreOffice writes the package's own relationships to custom XML from the root this way.
     EXPECT_EQ(read(one_relationship("../customXml/item1.xml"), "").list[0].target_part,
               "customXml/item1.xml");

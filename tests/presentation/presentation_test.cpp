@@ -1,11 +1,11 @@
 #include "presentation/presentation.hpp"
-#include "presentation/sections.hpp"
-#include "presentation/shapes.hpp"
-#include "presentation/slide_copy.hpp"
 
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include "presentation/sections.hpp"
+#include "presentation/shapes.hpp"
+#include "presentation/slide_copy.hpp"
 #include "support/files.hpp"
 #include "support/fixtures.hpp"
 #include "support/zip_edit.hpp"
