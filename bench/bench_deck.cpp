@@ -1,5 +1,6 @@
 // Writes a large deck from the example template.
-// Usage: bench_deck <template.pptx> <output.pptx> <quadrants> <fortnights>
+// Usage: bench_deck <template.pptx> <output.pptx> <quadrants> <fortnights> [days]
+// (`days` per period, 14 unless given: 1-day periods make many slides from few quadrants)
 // Prints the deck's counts, the wall time of the assembly (open, legend, copies, titles,
 // overlays, save) in milliseconds and the process's peak memory in KB.
 #include <sys/resource.h>
@@ -19,10 +20,11 @@ using namespace quinzenas::deck;
 namespace {
 
 // `count` quadrants over every quadrant of both pictures (again and again), their activities
-// spread so that the works last exactly `fortnights` fortnights of 14 days from `start`.
-std::vector<Quadrant> make_quadrants(std::size_t count, long long fortnights, Date start) {
+// spread so that the works last exactly `periods` periods of `days` days from `start`.
+std::vector<Quadrant> make_quadrants(std::size_t count, long long periods, long long days,
+                                     Date start) {
     const char* ROWS[] = {"D", "C", "B1", "B", "A1", "A"};
-    const long long span = fortnights * 14;
+    const long long span = periods * days;
     std::vector<Quadrant> quads;
     while (quads.size() < count) {
         for (long long c = 1; c < 48 && quads.size() < count; ++c) {
@@ -48,14 +50,17 @@ std::vector<Quadrant> make_quadrants(std::size_t count, long long fortnights, Da
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: bench_deck <template.pptx> <output.pptx> <quadrants> <fortnights>\n";
+    if (argc != 5 && argc != 6) {
+        std::cerr << "usage: bench_deck <template.pptx> <output.pptx> <quadrants> <fortnights> "
+                     "[days]\n";
         return 2;
     }
     const std::size_t count = std::stoul(argv[3]);
     const long long fortnights = std::stoll(argv[4]);
     FortnightSettings settings;
-    const std::vector<Quadrant> quads = make_quadrants(count, fortnights, settings.start);
+    if (argc == 6) settings.period_days = std::stoll(argv[5]);
+    const std::vector<Quadrant> quads =
+        make_quadrants(count, fortnights, settings.period_days, settings.start);
     const std::vector<Period> periods = build_periods(quads, settings);
     ColourTables tables;
     const Activity acts[] = {Activity::geo, Activity::inf, Activity::sup};

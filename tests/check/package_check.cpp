@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "package/package.hpp"
+#include "package/part_name.hpp"
 #include "package/xml.hpp"
 #include "package/zip.hpp"
 #include "presentation/presentation.hpp"
@@ -71,6 +72,7 @@ constexpr const char* RELATIONSHIPS_XSD = "opc-relationships.xsd";
 
 constexpr long long MIN_SLIDE_ID = 256;
 constexpr long long MAX_SLIDE_ID = 2147483647;
+constexpr unsigned long long MAX_SHAPE_ID = 4294967295;
 
 // A part with a broken structure tends to repeat one fault; the first few say enough.
 constexpr std::size_t MAX_SCHEMA_ERRORS_PER_PART = 10;
@@ -291,20 +293,23 @@ struct Rel {
 struct View {
     ZipReader zip;
     std::map<std::string, std::uint64_t> parts;       // every entry but folders, by name
-    std::map<std::string, std::string> name_of;       // lower-case part name -> part name
+    std::map<std::string, std::string> name_of;       // canonical part name -> part name
     std::map<std::string, std::string> ct_defaults;   // lower-case extension -> content type
-    std::map<std::string, std::string> ct_overrides;  // lower-case part name -> content type
+    std::map<std::string, std::string> ct_overrides;  // canonical part name -> content type
     std::map<std::string, std::vector<Rel>> rels;     // by source part ("" = the package)
 };
 
-// The part a resolved name designates (part names compare without regard to case), or "".
+// The part a resolved name designates (part names compare in their canonical form: without
+// regard to ASCII case, percent-encoded octets decoded), or "".
 std::string find_part(const View& v, const std::string& name) {
-    auto it = v.name_of.find(lower(name));
+    auto it = v.name_of.find(canonical_form(name));
     return it == v.name_of.end() ? "" : it->second;
 }
 
 std::optional<std::string> content_type_of(const View& v, const std::string& part) {
-    if (auto o = v.ct_overrides.find(lower(part)); o != v.ct_overrides.end()) return o->second;
+    if (auto o = v.ct_overrides.find(canonical_form(part)); o != v.ct_overrides.end()) {
+        return o->second;
+    }
     if (auto d = v.ct_defaults.find(extension_of(part)); d != v.ct_defaults.end()) {
         return d->second;
     }
@@ -356,7 +361,8 @@ void check_content_types(View& v, const std::optional<fs::path>& schemas, Proble
     for (xmlNode* o : children(root(doc.get()), NS_CT, "Override")) {
         const std::string name = attr(o, "PartName").value_or("");
         const std::string part = resolve_reference("", name);
-        if (!v.ct_overrides.emplace(lower(part), attr(o, "ContentType").value_or("")).second) {
+        if (!v.ct_overrides.emplace(canonical_form(part), attr(o, "ContentType").value_or(""))
+                 .second) {
             out.push_back(where + "Override repetido para " + name);
         }
         if (find_part(v, part).empty())
@@ -535,6 +541,12 @@ void check_shape_ids(const std::string& part, xmlDoc* doc, Problems& out) {
     const xmlNode* tree = first_child(first_child(root(doc), NS_P, "cSld"), NS_P, "spTree");
     if (!tree) return;
     for (const auto& [id, n] : visible_shape_ids(tree)) {
+        unsigned long long value = 0;
+        const char* end = id.data() + id.size();
+        if (id.empty() || std::from_chars(id.data(), end, value).ptr != end ||
+            value > MAX_SHAPE_ID) {
+            out.push_back(part + ": id de forma " + id + " fora de 0..4294967295");
+        }
         if (n > 1) {
             out.push_back(part + ": id de forma " + id + " repetido (" + std::to_string(n) +
                           " vezes)");
@@ -660,6 +672,52 @@ void check_sections(const std::string& part, xmlDoc* doc, Problems& out) {
     }
 }
 
+// The content type that the target of a relationship of this kind must have (a prefix, for
+// "image/"); kinds left out are not checked.
+const std::map<std::string, std::string> TARGET_TYPE_OF_KIND = {
+    {"slide", SLIDE_TYPE},
+    {"slideLayout", "application/vnd.openxmlformats-officedocument.presentationml.slideLayout+xml"},
+    {"slideMaster", "application/vnd.openxmlformats-officedocument.presentationml.slideMaster+xml"},
+    {"notesSlide", "application/vnd.openxmlformats-officedocument.presentationml.notesSlide+xml"},
+    {"notesMaster", "application/vnd.openxmlformats-officedocument.presentationml.notesMaster+xml"},
+    {"theme", "application/vnd.openxmlformats-officedocument.theme+xml"},
+    {"tags", "application/vnd.openxmlformats-officedocument.presentationml.tags+xml"},
+    {"chart", "application/vnd.openxmlformats-officedocument.drawingml.chart+xml"},
+    {"diagramData", "application/vnd.openxmlformats-officedocument.drawingml.diagramData+xml"},
+    {"diagramLayout", "application/vnd.openxmlformats-officedocument.drawingml.diagramLayout+xml"},
+    {"diagramQuickStyle",
+     "application/vnd.openxmlformats-officedocument.drawingml.diagramStyle+xml"},
+    {"diagramColors", "application/vnd.openxmlformats-officedocument.drawingml.diagramColors+xml"},
+    {"diagramDrawing", "application/vnd.ms-office.drawingml.diagramDrawing+xml"},
+    {"image", "image/"},
+};
+
+// Each internal relationship's target has the content type its kind calls for, and a slide has
+// one slide layout.
+void check_relationship_targets(const View& v, const std::set<std::string>& slides, Problems& out) {
+    for (const auto& [source, list] : v.rels) {
+        int layouts = 0;
+        for (const Rel& r : list) {
+            if (r.external) continue;
+            const std::string kind = type_suffix(r.type);
+            layouts += kind == "slideLayout";
+            const auto expected = TARGET_TYPE_OF_KIND.find(kind);
+            const std::optional<std::string> type = content_type_of(v, r.target_part);
+            if (expected == TARGET_TYPE_OF_KIND.end() || !type || !v.parts.count(r.target_part)) {
+                continue;
+            }
+            if (expected->first == "image" ? !type->starts_with(expected->second)
+                                           : *type != expected->second) {
+                out.push_back(source + ": " + r.id + " (" + kind + ") aponta para " +
+                              r.target_part + ", do tipo " + *type);
+            }
+        }
+        if (slides.count(source) && layouts > 1) {
+            out.push_back(source + ": " + std::to_string(layouts) + " layouts de slide");
+        }
+    }
+}
+
 // docProps/app.xml, when it gives the number of slides, gives the right one.
 void check_slide_count(const View& v, const std::string& main_part, Problems& out) {
     auto props = rels_of_type(v, "", REL_EXTENDED_PROPS);
@@ -705,8 +763,10 @@ Problems check(const std::string& path, const std::string& schemas_dir) {
         for (const std::string& name : entry_names(v.zip)) {
             if (name.empty() || name.back() == '/') continue;
             v.parts.emplace(name, *find_entry(v.zip, name));
-            if (!v.name_of.emplace(lower(name), name).second) {
-                out.push_back(name + ": nome de parte repetido (sem distinguir maiusculas)");
+            const auto [it, fresh] = v.name_of.emplace(canonical_form(name), name);
+            if (!fresh) {
+                out.push_back(name + ": mesmo nome de parte que " + it->second +
+                              " (sem distinguir maiusculas, com %XX decodificados)");
             }
         }
     } catch (const std::runtime_error& e) {
@@ -748,6 +808,7 @@ Problems check(const std::string& path, const std::string& schemas_dir) {
         strip_markup_compatibility(doc.get());
         validate(doc.get(), schemas, PML_XSD, part, out);
     }
+    check_relationship_targets(v, slides, out);
     check_private_parts(v, slides, out);
     check_diagram_drawing_ids(v, slides, out);
     check_slide_count(v, main_part, out);
