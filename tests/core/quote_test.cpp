@@ -17,10 +17,12 @@ TEST(Quote, ShowsShortValuesWholeAndEscapesWhatAConsoleWouldObey) {
         {std::string("a\0b", 3), "\"a\\x00b\""},
         {"linha\nnova\t", "\"linha\\x0Anova\\x09\""},
         {"\x7F", "\"\\x7F\""},
-        {"\xC2\x9B" "31m", "\"\\x9B31m\""},          // C1 control in UTF-8
+        {"\xC2\x9B"
+         "31m",
+         "\"\\x9B31m\""},                                        // C1 control in UTF-8
         {"cora\xC3\xA7\xC3\xA3o", "\"cora\xC3\xA7\xC3\xA3o\""},  // accents stay
-        {"\xFF\xC3", "\"\\xFF\\xC3\""},              // bytes that are no UTF-8
-        {"\xE2\x82", "\"\\xE2\\x82\""},              // a sequence cut short
+        {"\xFF\xC3", "\"\\xFF\\xC3\""},                          // bytes that are no UTF-8
+        {"\xE2\x82", "\"\\xE2\\x82\""},                          // a sequence cut short
     };
     for (const Case& c : CASES) EXPECT_EQ(quote(c.value), c.shown) << c.shown;
     EXPECT_EQ(quote("x", '\''), "'x'");

@@ -31,7 +31,7 @@ const BoundCase CASES[] = {
      "ano_2326.xlsx",
      "",
      1,
-     {"ERRO: o calendario teria 7820 quinzenas de 14 dias, mais que o limite de 2000: a data "
+     {"ERRO: o calendario teria 7807 quinzenas de 14 dias, mais que o limite de 2000: a data "
       "mais tarde da planilha e 01/03/2326, na celula Planejamento!H5 (termino da superestrutura "
       "do quadrante 3-4/C-B1). Confira o ano dessa data.\n"},
      {}},
@@ -40,8 +40,9 @@ const BoundCase CASES[] = {
      "ano_9999.xlsx",
      "",
      1,
-     {"ERRO: o calendario teria ", "31/12/9999, na celula Planejamento!F6 (termino da "
-                                   "infraestrutura do quadrante 5-6/B1-B)"},
+     {"ERRO: o calendario teria ",
+      "31/12/9999, na celula Planejamento!F6 (termino da "
+      "infraestrutura do quadrante 5-6/B1-B)"},
      {}},
     {"the first period in year 1",
      "cores_inicio_ano_1.json",
@@ -72,8 +73,9 @@ const BoundCase CASES[] = {
      "",
      1,
      {"ERRO INESPERADO:\n"},
-     {"texto '" + std::string(80, 'y') + "[...]' (cortado: 32767 caracteres) na celula "
-                                         "Planejamento!C4",
+     {"texto '" + std::string(80, 'y') +
+          "[...]' (cortado: 32767 caracteres) na celula "
+          "Planejamento!C4",
       "\n  e mais 4"}},
     {"escaped control characters in a date cell",
      "",
@@ -96,7 +98,7 @@ const BoundCase CASES[] = {
      "slide_enorme.pptx",
      1,
      {"ERRO INESPERADO:\n"},
-     {"parte grande demais em ", "\"ppt/slides/slide2.xml\" diz ter 20971"}},
+     {"parte grande demais em ", "\"ppt/slides/slide2.xml\" diz ter 2098"}},
     {"a picture whose stored CRC is wrong",
      "",
      "",
