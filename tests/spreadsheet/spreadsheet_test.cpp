@@ -301,6 +301,16 @@ TEST(ReadSheet, RefusesBrokenWorkbooks) {
              return EntryEdits{{SHEET_PART, xml.substr(0, xml.size() / 2)}};
          },
          "XML invalido"},
+        // Streamed and parsed whole, a part that is no XML is told alike: where, and why.
+        {"aba mal escrita",
+         [&] { return edit(SHEET_PART, "<sheetData>", "<sheetData><row r=\"1\"></linha>"); },
+         "XML invalido em xl/folhas/dados.xml em "},
+        {"aba mal escrita: lugar e palavras do leitor",
+         [&] { return edit(SHEET_PART, "<sheetData>", "\n<sheetData><row r=\"1\"></linha>"); },
+         ": o texto da parte esta danificado ou mal escrito na linha 2, coluna "},
+        {"pasta de trabalho mal escrita",
+         [&] { return edit(WORKBOOK_PART, "<sheets>", "\n<sheets></linha>"); },
+         ": o texto da parte esta danificado ou mal escrito na linha 2, coluna "},
         {"aba vazia",
          [&] {
              return EntryEdits{{SHEET_PART, ""}};
