@@ -208,6 +208,12 @@ CellValue value_of(const RawCell& c, const SheetContext& ctx) {
     // A formula saved without its result, like an empty cell, has no value.
     if (!c.v) return std::monostate{};
     const std::string& v = *c.v;
+    if (c.cut && type != "str" && type != "e") {
+        bad_cell(c, ctx,
+                 "valor longo demais (mais de " + std::to_string(cell_chars(v)) +
+                     " caracteres; uma celula tem no maximo " + std::to_string(MAX_CELL_CHARS) +
+                     ") " + core::quote_start(v));
+    }
     if (type == "n") {
         if (v.empty()) return std::monostate{};
         const double number = number_of(c, ctx);

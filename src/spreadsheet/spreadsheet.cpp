@@ -138,7 +138,13 @@ struct SheetRows : SaxHandler {
             v += chars.substr(0, room);
         } else {
             inline_item.add(chars);
+            if (inline_item.cut) {
+                cell->inline_text = inline_item.text + inline_item.run;
+                cell->cut = true;
+            }
         }
+        // A text too long for a cell is refused at once, not after the rest of it is inflated.
+        if (cell->cut) value_of(*cell, ctx);
     }
 
     [[noreturn]] void not_a_sheet() const {

@@ -364,6 +364,12 @@ TEST(ReadSheet, RefusesBrokenWorkbooks) {
                          "t=\"str\"><v>" + std::string(40000, 'b') + "</v>");
          },
          "[...]\" (cortado: 40000 caracteres) na celula Dados!D1 de "},
+        {"numero alem do que uma celula tem",
+         [&] {
+             return edit(SHEET_PART, "<v>42.5</v>", "<v>0." + std::string(300000, '0') + "</v>");
+         },
+         "valor longo demais (mais de 229383 caracteres; uma celula tem no maximo 32767) "
+         "\"0.00"},
         {"date1904 invalido",
          [&] { return edit(WORKBOOK_PART, "<workbookPr/>", "<workbookPr date1904=\"sim\"/>"); },
          "valor logico invalido"},
