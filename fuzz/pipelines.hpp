@@ -63,6 +63,7 @@ inline void run_colours(const std::string& path) {
     require_marker_fits(tables.marker_frac);
     Markup markup = make_markup(tables);
 
+    require_periods_within(fixed_quads(), settings, MAX_PERIODS);
     const std::vector<Period> periods = build_periods(fixed_quads(), settings);
     for (const Period& p : {periods.front(), periods.back()}) {
         fmt_num(p.num);
@@ -86,6 +87,7 @@ inline void run_colours(const std::string& path) {
 inline void run_workbook(const std::string& path) {
     const std::vector<Quadrant> quads = parse_quads(path);
     check_quads(quads);
+    require_periods_within(quads, FortnightSettings{}, MAX_PERIODS);
     const std::vector<Period> periods = build_periods(quads, FortnightSettings{});
     for (const Quadrant& q : quads) {
         for (const Activity a : {Activity::geo, Activity::inf, Activity::sup}) {

@@ -1,5 +1,6 @@
 #include <exception>
 #include <iostream>
+#include <new>
 
 #include "core/stop.hpp"
 #include "driver/platform.hpp"
@@ -12,6 +13,12 @@ int main() {
         quinzenas::driver::run();
     } catch (const quinzenas::core::Stop& stop) {
         std::cout << stop.what() << "\n";
+        status = 1;
+    } catch (const std::bad_alloc&) {
+        std::cout << "ERRO INESPERADO:\n" << std::flush;
+        std::cerr << "quinzenas: a memoria do computador acabou: feche outros programas e rode de "
+                     "novo\n"
+                  << std::flush;
         status = 1;
     } catch (const std::exception& e) {
         std::cout << "ERRO INESPERADO:\n" << std::flush;

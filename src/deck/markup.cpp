@@ -1,9 +1,11 @@
 #include "deck/markup.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
 
+#include "core/stop.hpp"
 #include "package/xml.hpp"
 #include "schedule/geometry.hpp"
 
@@ -53,7 +55,44 @@ Markup make_markup(const inputs::ColourTables& tables) {
     return m;
 }
 
-long long next_id(Markup& markup) { return ++markup.shape_id_counter; }
+std::vector<IdRun> take_ids(Markup& markup, long long count) {
+    std::vector<IdRun> runs;
+    const long long above =
+        std::min(count, MAX_SHAPE_ID - std::min(markup.shape_id_counter, MAX_SHAPE_ID));
+    if (above > 0) {
+        runs.push_back({markup.shape_id_counter + 1, above});
+        markup.shape_id_counter += above;
+        count -= above;
+    }
+    // Below: the gaps between the ids in use, up to the highest of them (every id above it was
+    // taken by the counter).
+    const std::vector<long long>& used = markup.ids_in_use;
+    auto next_used = std::upper_bound(used.begin(), used.end(), markup.taken_below);
+    while (count > 0) {
+        const long long from = markup.taken_below + 1;
+        while (next_used != used.end() && *next_used < from) ++next_used;
+        if (next_used == used.end()) {
+            throw core::Stop(
+                "ERRO: o slide de quinzena do modelo nao deixa ids livres para as formas dos "
+                "quadrantes: a forma " +
+                markup.highest_shape +
+                " tem o id mais alto que uma apresentacao admite, e os ids abaixo dele acabaram. "
+                "Renumere as formas desse slide (copie-as para um slide novo no programa de "
+                "apresentacoes) e rode de novo.");
+        }
+        if (*next_used == from) {
+            markup.taken_below = from;
+            continue;
+        }
+        const long long n = std::min(count, *next_used - from);
+        runs.push_back({from, n});
+        markup.taken_below += n;
+        count -= n;
+    }
+    return runs;
+}
+
+long long next_id(Markup& markup) { return take_ids(markup, 1).front().first; }
 
 void append_roundrect_xml(std::string& out, long long sid, const RoundRect& r,
                           const std::string& fill_xml, const std::string& line_xml) {

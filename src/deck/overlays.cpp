@@ -135,8 +135,7 @@ SlideOverlays plan_overlays(Date p_end, Date last_end, const std::vector<Quadran
     plan_rectangles(planned.overlays, d);
     plan_markers(planned.overlays, Activity::inf, "Infraestrutura", d, marker_frac);
     plan_markers(planned.overlays, Activity::sup, "Superestrutura", d, marker_frac);
-    planned.first_id = markup.shape_id_counter + 1;
-    markup.shape_id_counter += static_cast<long long>(planned.overlays.size());
+    planned.ids = take_ids(markup, static_cast<long long>(planned.overlays.size()));
     return planned;
 }
 
@@ -146,10 +145,17 @@ void append_overlays(std::string& out, const SlideOverlays& planned, const Marku
         fragments = std::max(fragments, fill.size() + markup.line_xml.at(key).size());
     }
     out.reserve(out.size() + planned.overlays.size() * (SHAPE_MARKUP_BYTES + fragments));
-    long long id = planned.first_id;
+    std::size_t run = 0;
+    long long id = 0, left = 0;
     for (const Overlay& o : planned.overlays) {
+        if (left == 0) {
+            id = planned.ids.at(run).first;
+            left = planned.ids.at(run).count;
+            ++run;
+        }
         append_roundrect_xml(out, id++, o.shape, markup.fill_xml.at(o.key),
                              markup.line_xml.at(o.key));
+        --left;
     }
 }
 

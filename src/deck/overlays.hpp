@@ -15,11 +15,11 @@ struct Overlay {
     core::ColourKey key;
 };
 
-// The overlays of one fortnight slide in drawing order, and the shape id of the first; the others
-// take the ids that follow.
+// The overlays of one fortnight slide in drawing order, and their shape ids in the same order:
+// one run of consecutive ids, or more when they were taken from gaps below the highest.
 struct SlideOverlays {
     std::vector<Overlay> overlays;
-    long long first_id = 0;
+    std::vector<IdRun> ids;
 };
 
 // The state of the works on `p_end`: a rectangle over every quadrant whose geotechnics has

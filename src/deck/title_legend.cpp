@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/quote.hpp"
 #include "deck/markup.hpp"
 #include "presentation/shapes.hpp"
 
@@ -94,7 +95,8 @@ void recolour(xmlNode* shape, const ColourKey& key, const inputs::ColourTables& 
     xmlNode* sp_pr = first_child(shape, NS_P, "spPr");
     xmlNode* ln = first_child(sp_pr, NS_A, "ln");
     if (!ln) {
-        throw std::runtime_error("retangulo da legenda '" + name + "' sem contorno (a:ln)" + where);
+        throw std::runtime_error("retangulo da legenda " + core::quote(name, '\'') +
+                                 " sem contorno (a:ln)" + where);
     }
     remove_fills(sp_pr, SHAPE_FILLS, std::size(SHAPE_FILLS));
     package::insert_before(ln, package::parse_fragment_for(
@@ -120,7 +122,8 @@ void set_quinzena_title(const presentation::Slide& slide, const schedule::Period
         std::string text = "titulo (CaixaDeTexto 5) nao encontrado no slide-modelo: nenhuma forma" +
                            in_slide(slide) + " se chama \"CaixaDeTexto 5\" fora de grupos";
         if (xmlNode* group = group_holding_title(slide)) {
-            text += " (ha uma dentro do grupo '" + shape_name(group) + "', que nao conta)";
+            text += " (ha uma dentro do grupo " + core::quote(shape_name(group), '\'') +
+                    ", que nao conta)";
         }
         throw std::runtime_error(text);
     }
@@ -144,9 +147,9 @@ void update_legend_colors(const presentation::Slide& slide, const inputs::Colour
             const ColourKey* key = y ? legend_key(*y) : nullptr;
             if (!key) continue;
             if (!first_child(child, NS_P, "spPr")) {
-                throw std::runtime_error("retangulo da legenda '" + shape_name(child) +
-                                         "' sem propriedades de forma (p:spPr)" +
-                                         in_slide(slide, group));
+                throw std::runtime_error(
+                    "retangulo da legenda " + core::quote(shape_name(child), '\'') +
+                    " sem propriedades de forma (p:spPr)" + in_slide(slide, group));
             }
             recolour(child, *key, tables, in_slide(slide, group));
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/listing.hpp"
 #include "core/paths.hpp"
 #include "core/stop.hpp"
 #include "driver/platform.hpp"
@@ -63,9 +64,8 @@ std::string find_one(const std::vector<std::string>& patterns, const std::string
                    "\nColoque um arquivo " + label + " nessa pasta e execute novamente.");
     }
     if (candidates.size() > 1) {
-        std::string list;
-        for (const std::string& c : candidates) list += (list.empty() ? "" : "\n  ") + c;
-        throw Stop("ERRO: mais de um arquivo " + label + " encontrado na pasta:\n  " + list +
+        throw Stop("ERRO: mais de um arquivo " + label +
+                   " encontrado na pasta:" + core::listing(candidates) +
                    "\nDeixe apenas UM arquivo " + label + " na pasta e execute novamente.");
     }
     return candidates.front();

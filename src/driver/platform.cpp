@@ -16,6 +16,8 @@
 #include <streambuf>
 #else
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace quinzenas::driver {
@@ -174,7 +176,8 @@ std::vector<std::string> folder_entries(const std::string& folder) {
 
 #else
 
-void prepare_process() {}
+// A file-size limit fails the write like a full disk does, instead of killing the program.
+void prepare_process() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool stdout_is_console() { return ::isatty(STDOUT_FILENO) == 1; }
 

@@ -57,6 +57,7 @@ void run() {
 
     // 5. Fortnight settings and the fortnights.
     const inputs::FortnightSettings settings = inputs::read_fortnight_settings(colours);
+    schedule::require_periods_within(quads, settings, schedule::MAX_PERIODS);
     const std::vector<schedule::Period> periods = schedule::build_periods(quads, settings);
 
     // 6. Colour tables and overlay markup.

@@ -11,6 +11,7 @@
 
 #include "core/number_text.hpp"
 #include "core/paths.hpp"
+#include "core/quote.hpp"
 #include "core/stop.hpp"
 
 namespace quinzenas::inputs {
@@ -60,16 +61,9 @@ std::pair<std::size_t, std::size_t> line_and_column(const std::string& text, std
     return {line, last_break == std::string_view::npos ? position : position - last_break - 1};
 }
 
-// Longest text of a value a message shows; a longer one is cut.
-constexpr std::size_t MAX_SHOWN_VALUE = 80;
-
-// A value as the file has it (JSON text), cut short at a whole character when long.
+// A value as the messages show it: as JSON, cut and escaped like any value quoted.
 std::string shown(const json& v) {
-    std::string text = v.dump();
-    if (text.size() <= MAX_SHOWN_VALUE) return text;
-    std::size_t cut = MAX_SHOWN_VALUE;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return text.substr(0, cut) + "...";
+    return core::shown(v.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
 bool is_space(char c) {
@@ -293,7 +287,7 @@ std::string colour_of(const json& v, const JsonKey& key) {
     const bool six_hex =
         hex.size() == 6 && hex.find_first_not_of("0123456789ABCDEF") == std::string::npos;
     if (!six_hex) {
-        throw Stop("ERRO: cor invalida '" + hex + "' no campo " + quoted(key) +
+        throw Stop("ERRO: cor invalida " + core::quote(hex, '\'') + " no campo " + quoted(key) +
                    " no JSON de cores (use 6 digitos hexadecimais, como FF8800).");
     }
     return hex;

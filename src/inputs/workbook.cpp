@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "core/quote.hpp"
 #include "core/stop.hpp"
 #include "spreadsheet/spreadsheet.hpp"
 
@@ -87,10 +88,20 @@ long long column_number(const std::string& digits, std::string_view code, std::s
     long long n = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
     if (ec != std::errc() || end != digits.data() + digits.size()) {
-        throw std::runtime_error("numero de coluna grande demais no quadrante \"" +
-                                 std::string(code) + "\" da celula " + cell_ref(row, COL_CODE));
+        throw std::runtime_error("numero de coluna grande demais no quadrante " +
+                                 core::quote(code) + " da celula " + cell_ref(row, COL_CODE));
     }
     return n;
+}
+
+// What a column of the sheet holds, as the reader's errors name its cells; `column` counts from
+// 1 for column A.
+std::string column_role(std::size_t column) {
+    if (column == COL_CODE + 1) return "codigo do quadrante";
+    if (column < COL_GEO + 1 || column > COLUMNS) return "";
+    const std::size_t at = column - 1 - COL_GEO;
+    const Activity a = at < 2 ? Activity::geo : at < 4 ? Activity::inf : Activity::sup;
+    return std::string(at % 2 ? "termino" : "inicio") + " da " + core::activity_name(a);
 }
 
 Span span_at(const std::vector<CellValue>& cells, std::size_t column) {
@@ -144,7 +155,8 @@ std::vector<Quadrant> parse_quads(const std::string& path) {
     const std::regex& code_pattern = pat();
     std::vector<Quadrant> quads;
     spreadsheet::read_sheet(
-        path, SHEET_NAME, COLUMNS, [&](std::size_t row, const std::vector<CellValue>& cells) {
+        path, SHEET_NAME, COLUMNS,
+        [&](std::size_t row, const std::vector<CellValue>& cells) {
             if (row < FIRST_ROW) return;
             const auto* text = std::get_if<std::string>(&cells[COL_CODE]);
             if (!text) return;
@@ -168,7 +180,8 @@ std::vector<Quadrant> parse_quads(const std::string& path) {
             q.sup = span_at(cells, COL_SUP);
             q.row = row;
             quads.push_back(std::move(q));
-        });
+        },
+        column_role);
     return quads;
 }
 

@@ -6,6 +6,9 @@
 
 #include <stdexcept>
 
+#include "core/quote.hpp"
+#include "package/xml_error.hpp"
+
 namespace quinzenas::package {
 
 namespace {
@@ -49,6 +52,16 @@ void reconcile(xmlNode* node) {
 
 }  // namespace
 
+std::string malformed_xml_text(const std::string& what, const xmlError* err, const char* fallback) {
+    std::string detail = err && err->message ? err->message : fallback;
+    while (!detail.empty() && detail.back() == '\n') detail.pop_back();
+    const std::string place = err && err->line > 0 ? " na linha " + std::to_string(err->line) +
+                                                         ", coluna " + std::to_string(err->int2)
+                                                   : "";
+    return "XML invalido em " + what + ": o texto da parte esta danificado ou mal escrito" + place +
+           "; o leitor de XML diz: " + core::shown(detail);
+}
+
 void XmlDocFree::operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 void XmlNodeFree::operator()(xmlNode* n) const { xmlFreeNode(n); }
 
@@ -64,15 +77,8 @@ XmlDoc parse_xml(std::string_view bytes, const std::string& what) {
                                  nullptr, PARSE_OPTIONS));
     if (ctxt->_private) throw std::runtime_error("XML com declaracao DOCTYPE recusado: " + what);
     if (!doc || !ctxt->wellFormed || !xmlDocGetRootElement(doc.get())) {
-        const xmlError* err = xmlCtxtGetLastError(ctxt.get());
-        std::string detail = err && err->message ? err->message : "documento vazio";
-        while (!detail.empty() && detail.back() == '\n') detail.pop_back();
-        const std::string place = err && err->line > 0 ? " na linha " + std::to_string(err->line) +
-                                                             ", coluna " + std::to_string(err->int2)
-                                                       : "";
-        throw std::runtime_error("XML invalido em " + what +
-                                 ": o texto da parte esta danificado ou mal escrito" + place +
-                                 "; o leitor de XML diz: " + detail);
+        throw std::runtime_error(
+            malformed_xml_text(what, xmlCtxtGetLastError(ctxt.get()), "documento vazio"));
     }
     return doc;
 }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "package/xml_error.hpp"
+
 namespace quinzenas::package {
 
 namespace {
@@ -118,10 +120,8 @@ void stream_entry(const ZipReader& z, std::uint64_t entry, const std::string& wh
         if (state.failure) std::rethrow_exception(state.failure);
         if (state.doctype) throw std::runtime_error("XML com declaracao DOCTYPE recusado: " + what);
         if (!ctxt->wellFormed) {
-            const xmlError* err = xmlCtxtGetLastError(ctxt.get());
-            std::string detail = err && err->message ? err->message : "erro de leitura";
-            while (!detail.empty() && detail.back() == '\n') detail.pop_back();
-            throw std::runtime_error("XML invalido em " + what + ": " + detail);
+            throw std::runtime_error(
+                malformed_xml_text(what, xmlCtxtGetLastError(ctxt.get()), "erro de leitura"));
         }
     };
     bool empty = true;

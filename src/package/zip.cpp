@@ -10,6 +10,8 @@
 #include <stdexcept>
 
 #include "core/paths.hpp"
+#include "core/quote.hpp"
+#include "core/stop.hpp"
 #include "package/deflate.hpp"
 #include "package/temp_file.hpp"
 
@@ -238,16 +240,19 @@ std::optional<std::uint64_t> find_entry(const ZipReader& z, const std::string& n
 }
 
 void read_entry_chunks(const ZipReader& z, std::uint64_t index,
-                       const std::function<void(std::string_view chunk)>& on_chunk) {
+                       const std::function<void(std::string_view chunk)>& on_chunk,
+                       std::uint64_t max_bytes) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(z.zip.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
         throw std::runtime_error("entrada ilegivel em " + z.path + ": " +
                                  zip_strerror(z.zip.get()));
     }
-    const std::string name = st.name ? st.name : "?";
-    if (st.size > MAX_ENTRY_BYTES) {
-        throw std::runtime_error("entrada grande demais em " + z.path + ": " + name);
+    const std::string name = core::quote(st.name ? st.name : "?");
+    if (st.size > max_bytes) {
+        throw std::runtime_error("parte grande demais em " + z.path + ": " + name + " diz ter " +
+                                 std::to_string(st.size) + " bytes, mais que os " +
+                                 std::to_string(max_bytes) + " que uma parte assim pode ter");
     }
     std::unique_ptr<zip_file_t, ZipFileClose> f(zip_fopen_index(z.zip.get(), index, 0));
     if (!f) {
@@ -270,16 +275,46 @@ void read_entry_chunks(const ZipReader& z, std::uint64_t index,
     }
 }
 
-std::string read_entry(const ZipReader& z, std::uint64_t index) {
+std::string read_entry(const ZipReader& z, std::uint64_t index, std::uint64_t max_bytes) {
     std::string data;
-    read_entry_chunks(z, index, [&](std::string_view chunk) { data += chunk; });
+    read_entry_chunks(
+        z, index, [&](std::string_view chunk) { data += chunk; }, max_bytes);
     return data;
 }
 
-std::string read_entry(const ZipReader& z, const std::string& name) {
+std::string read_entry(const ZipReader& z, const std::string& name, std::uint64_t max_bytes) {
     std::optional<std::uint64_t> i = find_entry(z, name);
-    if (!i) throw std::runtime_error("parte ausente em " + z.path + ": " + name);
-    return read_entry(z, *i);
+    if (!i) throw std::runtime_error("parte ausente em " + z.path + ": " + core::quote(name));
+    return read_entry(z, *i, max_bytes);
+}
+
+void verify_entry(const ZipReader& z, std::uint64_t index) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z.zip.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        throw std::runtime_error("entrada ilegivel em " + z.path + ": " +
+                                 zip_strerror(z.zip.get()));
+    }
+    const std::string name = core::quote(st.name ? st.name : "?");
+    std::unique_ptr<zip_file_t, ZipFileClose> f(zip_fopen_index(z.zip.get(), index, 0));
+    if (!f) {
+        throw std::runtime_error("nao foi possivel ler " + name + " em " + z.path + ": " +
+                                 zip_strerror(z.zip.get()));
+    }
+    char chunk[1 << 16];
+    zip_uint64_t total = 0;
+    zip_int64_t n = 0;
+    while ((n = zip_fread(f.get(), chunk, sizeof chunk)) > 0) {
+        total += static_cast<zip_uint64_t>(n);
+        if (total > st.size) break;
+    }
+    // libzip compares the CRC when it reaches the end of the entry.
+    if (n != 0 || total != st.size) {
+        throw core::Stop("ERRO: a parte " + name + " de " + z.path +
+                         " esta danificada (seus dados nao conferem com o tamanho ou o codigo de "
+                         "verificacao CRC gravados no pacote): abra o arquivo no programa que o "
+                         "criou e salve-o de novo.");
+    }
 }
 
 void write_zip_atomically(const std::string& out_path, const ZipReader& source,
@@ -288,6 +323,7 @@ void write_zip_atomically(const std::string& out_path, const ZipReader& source,
     ZipHandle out = open_zip_target(tmp.file, tmp.path);
     const time_t now = std::time(nullptr);
     for (const OutEntry& e : entries) {
+        if (e.copy_from) verify_entry(source, *e.copy_from);  // copied as it is: checked first
         zip_source_t* src =
             e.copy_from  ? zip_source_zip(out.get(), source.zip.get(), *e.copy_from, 0, 0, -1)
             : e.deflated ? make_deflated_source(out.get(), e.deflated, now)

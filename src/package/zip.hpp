@@ -26,18 +26,34 @@ struct ZipReader {
     ZipHandle zip;
 };
 
-// Largest entry we inflate; a larger claimed size is refused before any byte is read.
-inline constexpr std::uint64_t MAX_ENTRY_BYTES = 512ull << 20;
+// What an entry may take once inflated, by its use; an entry that claims more is refused before
+// any byte of it is inflated, and one that inflates to more than it claims is refused as soon as
+// it does.
+// A part parsed whole: its tree costs tens of times its bytes, and the parts read so (slides,
+// layouts, relationships, the workbook, styles) are kilobytes.
+inline constexpr std::uint64_t MAX_WHOLE_PART_BYTES = 16ull << 20;
+// A part streamed piece by piece (the worksheet, the shared strings): held in pieces of 64 KiB,
+// it costs time, not memory; a million rows of eight filled cells are about 300 MB.
+inline constexpr std::uint64_t MAX_STREAMED_PART_BYTES = 512ull << 20;
 
 ZipReader open_zip(const std::string& path);
 std::vector<std::string> entry_names(const ZipReader& z);
 std::optional<std::uint64_t> find_entry(const ZipReader& z, const std::string& name);
-std::string read_entry(const ZipReader& z, std::uint64_t index);
-// Inflates the entry piece by piece, handing each piece to `on_chunk`.
+// The entry inflated whole, when it claims at most `max_bytes`.
+std::string read_entry(const ZipReader& z, std::uint64_t index,
+                       std::uint64_t max_bytes = MAX_WHOLE_PART_BYTES);
+// Inflates the entry piece by piece, handing each piece to `on_chunk`, when it claims at most
+// `max_bytes`.
 void read_entry_chunks(const ZipReader& z, std::uint64_t index,
-                       const std::function<void(std::string_view chunk)>& on_chunk);
+                       const std::function<void(std::string_view chunk)>& on_chunk,
+                       std::uint64_t max_bytes = MAX_STREAMED_PART_BYTES);
 // Throws when the entry is missing.
-std::string read_entry(const ZipReader& z, const std::string& name);
+std::string read_entry(const ZipReader& z, const std::string& name,
+                       std::uint64_t max_bytes = MAX_WHOLE_PART_BYTES);
+// Inflates the entry to its end without keeping it: libzip compares what inflates with the size
+// and CRC the archive stores. Throws a Stop naming the entry and the archive when they differ,
+// as a damaged part must not be copied as it is into a deck.
+void verify_entry(const ZipReader& z, std::uint64_t index);
 
 // One entry of an archive to write: the entry `copy_from` of the source archive, copied with its
 // compressed bytes as they are; or `deflated`, stored as it was compressed; or else `data`,

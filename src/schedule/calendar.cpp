@@ -7,6 +7,7 @@
 
 #include "core/listing.hpp"
 #include "core/number_text.hpp"
+#include "core/quote.hpp"
 #include "core/stop.hpp"
 
 namespace quinzenas::schedule {
@@ -47,7 +48,9 @@ std::string clock_text(double seconds) {
 std::string describe(const CellValue& v) {
     struct Describe {
         std::string operator()(const std::monostate&) const { return "vazio"; }
-        std::string operator()(const std::string& s) const { return "texto '" + s + "'"; }
+        std::string operator()(const std::string& s) const {
+            return "texto " + core::quote(s, '\'');
+        }
         std::string operator()(double d) const { return "numero " + number_text(d); }
         std::string operator()(bool b) const {
             return std::string("valor logico ") + (b ? "VERDADEIRO" : "FALSO");
@@ -109,6 +112,51 @@ std::string undated_text(const CellValue& inicio, const CellValue* bad) {
            " de uma atividade nao e uma data: " + describe(*bad);
 }
 
+// A start or end that is present: its quadrant, activity, side and value.
+struct Collected {
+    const Quadrant* quad;
+    Activity act;
+    bool end;
+    const CellValue* value;
+};
+
+// Every start and end present, in quadrant order and within a quadrant geo, inf, sup.
+std::vector<Collected> collect(const std::vector<Quadrant>& quads) {
+    std::vector<Collected> dates;
+    for (const Quadrant& q : quads) {
+        for (const Activity a : {Activity::geo, Activity::inf, Activity::sup}) {
+            const Span& span = inputs::span_of(q, a);
+            if (!is_blank(span.start)) dates.push_back({&q, a, false, &span.start});
+            if (!is_blank(span.end)) dates.push_back({&q, a, true, &span.end});
+        }
+    }
+    return dates;
+}
+
+long long day_number(Date d) { return sys_days{d}.time_since_epoch().count(); }
+
+// The latest and the earliest of the dates among `dates` (values that are no date are left to
+// build_periods), or nulls when there is none.
+struct Extremes {
+    const Collected* latest = nullptr;
+    const Collected* earliest = nullptr;
+};
+Extremes extremes(const std::vector<Collected>& dates) {
+    Extremes e;
+    for (const Collected& c : dates) {
+        const Date* d = std::get_if<Date>(c.value);
+        if (!d) continue;
+        if (!e.latest || *d > std::get<Date>(*e.latest->value)) e.latest = &c;
+        if (!e.earliest || *d < std::get<Date>(*e.earliest->value)) e.earliest = &c;
+    }
+    return e;
+}
+
+// How many periods of `period_days` days from `start` reach `last`, `start` not after `last`.
+long long periods_between(Date start, Date last, long long period_days) {
+    return (day_number(last) - day_number(start)) / period_days + 1;
+}
+
 }  // namespace
 
 Date add_days(Date d, long long days) {
@@ -128,21 +176,7 @@ std::vector<Period> build_periods(const std::vector<Quadrant>& quads,
         throw std::runtime_error("duracao da quinzena menor que 1 dia: " +
                                  std::to_string(settings.period_days));
     }
-    // Collect every start and end, in quadrant order and within a quadrant geo, inf, sup.
-    struct Collected {
-        const Quadrant* quad;
-        Activity act;
-        bool end;
-        const CellValue* value;
-    };
-    std::vector<Collected> dates;
-    for (const Quadrant& q : quads) {
-        for (const Activity a : {Activity::geo, Activity::inf, Activity::sup}) {
-            const Span& span = inputs::span_of(q, a);
-            if (!is_blank(span.start)) dates.push_back({&q, a, false, &span.start});
-            if (!is_blank(span.end)) dates.push_back({&q, a, true, &span.end});
-        }
-    }
+    const std::vector<Collected> dates = collect(quads);
     if (dates.empty()) throw Stop("ERRO: a planilha nao tem nenhuma data preenchida.");
     std::vector<std::string> undated;
     const Collected* first_undated = nullptr;
@@ -162,16 +196,29 @@ std::vector<Period> build_periods(const std::vector<Quadrant>& quads,
         }
         throw std::runtime_error(text);
     }
-    Date data_fim = std::get<Date>(*dates.front().value);
-    for (const Collected& c : dates) data_fim = std::max(data_fim, std::get<Date>(*c.value));
+    const Collected& latest = *extremes(dates).latest;
+    const Date data_fim = std::get<Date>(*latest.value);
 
     if (data_fim < settings.start) {
         throw Stop(
             "ERRO: todas as datas da planilha sao anteriores ao inicio da primeira quinzena (" +
             fmt(settings.start) + ").");
     }
+    // The last period, and the day after it, must lie in the calendar: else the latest date is
+    // named, as it is the one to check.
+    const long long count = periods_between(settings.start, data_fim, settings.period_days);
+    const long long last_start = day_number(settings.start) + (count - 1) * settings.period_days;
+    if (settings.period_days > LAST_DAY - last_start) {
+        throw std::runtime_error(
+            "a ultima quinzena, que comeca em " +
+            fmt(Date{sys_days{std::chrono::days{last_start}}}) + " e dura " +
+            std::to_string(settings.period_days) +
+            " dias, sai do calendario (anos 1 a 9999): ela contem a data mais tarde da planilha, " +
+            fmt(data_fim) + ", na celula " + cell_words(*latest.quad, latest.act, latest.end));
+    }
 
     std::vector<Period> periods;
+    periods.reserve(static_cast<std::size_t>(count));
     Date cur = settings.start;
     long long num = settings.first_num;
     while (true) {
@@ -187,6 +234,38 @@ std::vector<Period> build_periods(const std::vector<Quadrant>& quads,
         ++num;
     }
     return periods;
+}
+
+void require_periods_within(const std::vector<Quadrant>& quads, const FortnightSettings& settings,
+                            long long max_periods) {
+    if (settings.period_days < 1) return;  // build_periods reports it
+    const std::vector<Collected> dates = collect(quads);
+    const Extremes e = extremes(dates);
+    if (!e.latest) return;
+    const Date latest = std::get<Date>(*e.latest->value);
+    const Date earliest = std::get<Date>(*e.earliest->value);
+    if (latest < settings.start) return;
+    const long long count = periods_between(settings.start, latest, settings.period_days);
+    if (count <= max_periods) return;
+
+    const std::string limit = std::to_string(count) + " quinzenas de " +
+                              std::to_string(settings.period_days) +
+                              " dias, mais que o limite de " + std::to_string(max_periods) + ": ";
+    const std::string latest_words =
+        fmt(latest) + ", na celula " + cell_words(*e.latest->quad, e.latest->act, e.latest->end);
+    // The workbook's own dates fit within the limit: the first period starts too early.
+    if (earliest > settings.start &&
+        periods_between(earliest, latest, settings.period_days) <= max_periods) {
+        throw Stop("ERRO: o calendario teria " + limit + "a primeira quinzena comeca em " +
+                   fmt(settings.start) +
+                   " (chave quinzena.data_inicio do arquivo de cores), muito antes da data mais "
+                   "cedo da planilha, " +
+                   fmt(earliest) + ", na celula " +
+                   cell_words(*e.earliest->quad, e.earliest->act, e.earliest->end) +
+                   ". Confira o ano de quinzena.data_inicio.");
+    }
+    throw Stop("ERRO: o calendario teria " + limit + "a data mais tarde da planilha e " +
+               latest_words + ". Confira o ano dessa data.");
 }
 
 Status status(const CellValue& inicio, const CellValue& termino, Date p_end) {

@@ -28,6 +28,20 @@ Date add_days(Date d, long long days);
 std::vector<Period> build_periods(const std::vector<inputs::Quadrant>& quads,
                                   const inputs::FortnightSettings& settings);
 
+// Most periods a run makes: 2,000 periods are 77 years of fortnights (38 of weeks), far beyond
+// any works, and a deck of 2,000 slides is already more than anyone looks through. A calendar
+// longer than that comes from a mistyped year (2326 for 2026), which would otherwise cost hours
+// for a deck nobody can use.
+inline constexpr long long MAX_PERIODS = 2000;
+
+// Throws the Stop for a calendar of more than `max_periods` periods, naming the cell of the
+// latest date, its date and how many periods it would make; when the workbook's own dates would
+// fit and the start of the first period is what lies too far back, it names that start (the key
+// quinzena.data_inicio of the colours file) and the cell of the earliest date. Values that are no
+// date and a period length below 1 are left to build_periods.
+void require_periods_within(const std::vector<inputs::Quadrant>& quads,
+                            const inputs::FortnightSettings& settings, long long max_periods);
+
 // An activity's status on a period's last day. A start or end that must be compared and is not a
 // date throws std::runtime_error.
 Status status(const inputs::CellValue& inicio, const inputs::CellValue& termino, Date p_end);

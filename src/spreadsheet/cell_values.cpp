@@ -3,6 +3,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "core/quote.hpp"
+
 namespace quinzenas::spreadsheet {
 
 namespace {
@@ -31,8 +33,36 @@ std::optional<std::size_t> parse_count(std::string_view text, std::size_t max) {
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 [[noreturn]] void bad_cell(const RawCell& c, const SheetContext& ctx, const std::string& why) {
-    throw std::runtime_error(why + " na celula " + cell_name(c.row, c.column) + " da aba \"" +
-                             ctx.sheet_name + "\" de " + ctx.path);
+    throw std::runtime_error(why + " na celula " + cell_words(ctx, c.row, c.column) + " de " +
+                             ctx.path);
+}
+
+bool plain_sheet_name(std::string_view name) {
+    if (name.empty()) return false;
+    for (char ch : name) {
+        const unsigned char u = static_cast<unsigned char>(ch);
+        if (!(u >= 0x80 || (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') ||
+              (ch >= 'a' && ch <= 'z') || ch == '_')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A text value, refused naming its cell when no spreadsheet program would let a cell hold it;
+// `cut` when the text was too long to be kept whole.
+CellValue text_value(std::string text, bool cut, const RawCell& c, const SheetContext& ctx) {
+    const std::string most =
+        " caracteres; uma celula tem no maximo " + std::to_string(MAX_CELL_CHARS) + ") ";
+    if (cut || c.cut) {
+        bad_cell(c, ctx,
+                 "texto longo demais (mais de " + std::to_string(cell_chars(text)) + most +
+                     core::quote_start(text));
+    }
+    if (const std::size_t chars = cell_chars(text); chars > MAX_CELL_CHARS) {
+        bad_cell(c, ctx, "texto longo demais (" + std::to_string(chars) + most + core::quote(text));
+    }
+    return text;
 }
 
 double number_of(const RawCell& c, const SheetContext& ctx) {
@@ -49,7 +79,7 @@ double number_of(const RawCell& c, const SheetContext& ctx) {
     double v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
-        bad_cell(c, ctx, "numero invalido \"" + *c.v + "\"");
+        bad_cell(c, ctx, "numero invalido " + core::quote(*c.v));
     }
     return v;
 }
@@ -60,13 +90,13 @@ FormatKind format_of(const RawCell& c, const SheetContext& ctx) {
         const auto [end, ec] =
             std::from_chars(c.style->data(), c.style->data() + c.style->size(), index);
         if (ec != std::errc() || end != c.style->data() + c.style->size()) {
-            bad_cell(c, ctx, "estilo invalido \"" + *c.style + "\"");
+            bad_cell(c, ctx, "estilo invalido " + core::quote(*c.style));
         }
     }
     if (index < ctx.formats.size()) return ctx.formats[index];
     // A workbook without styles has only the default style.
     if (index == 0) return FormatKind::number;
-    bad_cell(c, ctx, "estilo inexistente " + *c.style);
+    bad_cell(c, ctx, "estilo inexistente " + core::shown(*c.style));
 }
 
 // Four hexadecimal digits at `at`, or -1.
@@ -151,7 +181,7 @@ void append_decoded(std::string& out, std::string_view s) {
 std::size_t row_number(const std::string& text, const SheetContext& ctx) {
     if (std::optional<std::size_t> n = parse_count(text, MAX_ROW)) return *n;
     throw std::runtime_error("numero de linha invalido na aba \"" + ctx.sheet_name + "\" de " +
-                             ctx.path + ": \"" + text + "\"");
+                             ctx.path + ": " + core::quote(text));
 }
 
 std::size_t column_of(const std::string& ref, const SheetContext& ctx) {
@@ -163,7 +193,7 @@ std::size_t column_of(const std::string& ref, const SheetContext& ctx) {
     }
     if (i == 0 || column > MAX_COLUMN || !parse_count(std::string_view(ref).substr(i), MAX_ROW)) {
         throw std::runtime_error("referencia de celula invalida na aba \"" + ctx.sheet_name +
-                                 "\" de " + ctx.path + ": \"" + ref + "\"");
+                                 "\" de " + ctx.path + ": " + core::quote(ref));
     }
     return column;
 }
@@ -171,13 +201,19 @@ std::size_t column_of(const std::string& ref, const SheetContext& ctx) {
 CellValue value_of(const RawCell& c, const SheetContext& ctx) {
     const std::string type = c.type.value_or("n");
     if (type == "inlineStr") {
-        if (c.inline_text) return *c.inline_text;
-        if (c.v) return decoded(*c.v);
+        if (c.inline_text) return text_value(*c.inline_text, false, c, ctx);
+        if (c.v) return text_value(decoded(*c.v), false, c, ctx);
         return std::monostate{};
     }
     // A formula saved without its result, like an empty cell, has no value.
     if (!c.v) return std::monostate{};
     const std::string& v = *c.v;
+    if (c.cut && type != "str" && type != "e") {
+        bad_cell(c, ctx,
+                 "valor longo demais (mais de " + std::to_string(cell_chars(v)) +
+                     " caracteres; uma celula tem no maximo " + std::to_string(MAX_CELL_CHARS) +
+                     ") " + core::quote_start(v));
+    }
     if (type == "n") {
         if (v.empty()) return std::monostate{};
         const double number = number_of(c, ctx);
@@ -186,30 +222,56 @@ CellValue value_of(const RawCell& c, const SheetContext& ctx) {
             return *value;
         }
         if (!ctx.date1904 && number >= 60 && number < 61) {
-            bad_cell(c, ctx, "data inexistente 29/02/1900 (numero de serie " + v + ")");
+            bad_cell(c, ctx,
+                     "data inexistente 29/02/1900 (numero de serie " + core::shown(v) + ")");
         }
-        bad_cell(c, ctx, "data fora do calendario (numero de serie " + v + ")");
+        bad_cell(c, ctx, "data fora do calendario (numero de serie " + core::shown(v) + ")");
     }
     if (type == "s") {
         std::size_t index = 0;
         const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), index);
         if (ec != std::errc() || end != v.data() + v.size() || index >= ctx.strings.size()) {
-            bad_cell(c, ctx, "indice de texto compartilhado invalido \"" + v + "\"");
+            bad_cell(c, ctx, "indice de texto compartilhado invalido " + core::quote(v));
         }
-        return ctx.strings[index];
+        return text_value(std::string(ctx.strings.at(index)), ctx.strings.cut[index], c, ctx);
     }
-    if (type == "str") return decoded(v);
-    if (type == "e") return v;
+    if (type == "str") return text_value(decoded(v), false, c, ctx);
+    if (type == "e") return text_value(v, false, c, ctx);
     if (type == "b") {
         if (v == "1" || v == "true") return true;
         if (v == "0" || v == "false") return false;
-        bad_cell(c, ctx, "valor logico invalido \"" + v + "\"");
+        bad_cell(c, ctx, "valor logico invalido " + core::quote(v));
     }
     if (type == "d") {
         if (std::optional<CellValue> value = iso_cell_value(v)) return *value;
-        bad_cell(c, ctx, "data ISO 8601 invalida \"" + v + "\"");
+        bad_cell(c, ctx, "data ISO 8601 invalida " + core::quote(v));
     }
-    bad_cell(c, ctx, "tipo de celula desconhecido \"" + type + "\"");
+    bad_cell(c, ctx, "tipo de celula desconhecido " + core::quote(type));
+}
+
+std::string cell_words(const SheetContext& ctx, std::size_t row, std::size_t column) {
+    std::string sheet = ctx.sheet_name;
+    if (!plain_sheet_name(sheet)) {
+        std::string q = "'";
+        for (char ch : sheet) q += ch == '\'' ? std::string("''") : std::string(1, ch);
+        sheet = core::shown(q + "'");
+    }
+    std::string words = sheet + "!" + cell_name(row, column);
+    if (ctx.column_role) {
+        const std::string role = ctx.column_role(column);
+        if (!role.empty()) words += " (" + role + ")";
+    }
+    return words;
+}
+
+std::size_t cell_chars(std::string_view utf8) {
+    std::size_t units = 0;
+    for (char ch : utf8) {
+        const unsigned char u = static_cast<unsigned char>(ch);
+        if ((u & 0xC0u) != 0x80) ++units;  // a character starts here
+        if (u >= 0xF0) ++units;            // beyond the first plane: two UTF-16 units
+    }
+    return units;
 }
 
 RichText opened_item(int depth) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,14 +16,49 @@ namespace quinzenas::spreadsheet {
 inline constexpr std::size_t MAX_COLUMN = 16384;
 inline constexpr std::size_t MAX_ROW = 1048576;
 
-// What the cells of one sheet are typed with, and how the errors name the sheet.
+// Longest text a spreadsheet program lets a cell hold, in characters (UTF-16 code units).
+inline constexpr std::size_t MAX_CELL_CHARS = 32767;
+// Most stored bytes of one text kept while a part is read: a character takes at most seven
+// ("_xHHHH_"), so a text cut there is still known to be too long, without more of it held.
+inline constexpr std::size_t MAX_CELL_STORED_BYTES = 7 * (MAX_CELL_CHARS + 2);
+
+// Most shared strings, and most bytes of their text together, a workbook may hold: a planning
+// workbook has hundreds, and whatever the other sheets hold stays far below. Beyond that a
+// workbook only claims, it costs memory and proves nothing.
+inline constexpr std::size_t MAX_SHARED_STRINGS = 2'000'000;
+inline constexpr std::size_t MAX_SHARED_TEXT_BYTES = 64u << 20;
+
+// The shared strings, held compactly: their texts one after the other, and where each ends.
+struct SharedStrings {
+    std::string text;
+    std::vector<std::uint32_t> ends;
+    std::vector<bool> cut;  // the item was not kept whole, as too long for a cell
+
+    std::size_t size() const { return ends.size(); }
+    std::string_view at(std::size_t i) const {
+        const std::uint32_t from = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(text).substr(from, ends[i] - from);
+    }
+};
+
+// What the cells of one sheet are typed with, and how the errors name the sheet and its cells.
 struct SheetContext {
     std::string path;
     std::string sheet_name;
     bool date1904 = false;
-    std::vector<std::string> strings;  // the shared strings
-    std::vector<FormatKind> formats;   // the number format kind of each cell style
+    SharedStrings strings;
+    std::vector<FormatKind> formats;  // the number format kind of each cell style
+    // What a column holds, as the errors name its cells after their place ("inicio da
+    // geotecnia"), or "".
+    std::function<std::string(std::size_t column)> column_role;
 };
+
+// A cell as the errors name it: "Planejamento!C4 (inicio da geotecnia)", the sheet's name
+// quoted when it has more than letters and digits ("'Minha aba'!C4"). `column` counts from 1.
+std::string cell_words(const SheetContext& ctx, std::size_t row, std::size_t column);
+
+// The length of a text in a spreadsheet program's characters (UTF-16 code units).
+std::size_t cell_chars(std::string_view utf8);
 
 // A cell as the sheet stores it: its place, its t and s attributes, the text of its <v> and of
 // its inline string <is>.
@@ -31,6 +68,7 @@ struct RawCell {
     std::optional<std::string> style;
     std::optional<std::string> v;
     std::optional<std::string> inline_text;
+    bool cut = false;  // its text went beyond MAX_CELL_STORED_BYTES and was not kept whole
 };
 
 // The row number of a row's r attribute, 1 to MAX_ROW; throws otherwise.
@@ -59,7 +97,8 @@ struct RichText {
     int item_depth = 0;  // depth of the open item, 0 when none
     int phonetic_depth = 0;
     bool in_t = false;
-    std::string run;  // the stored text of the open <t>
+    bool cut = false;  // text beyond MAX_CELL_STORED_BYTES was left out
+    std::string run;   // the stored text of the open <t>
     std::string text;
 
     void start(std::string_view local, int depth) {
@@ -76,8 +115,13 @@ struct RichText {
         }
         if (depth == phonetic_depth) phonetic_depth = 0;
     }
+    // Text beyond MAX_CELL_STORED_BYTES is not kept: the item is too long for a cell already.
     void add(std::string_view chars) {
-        if (in_t) run += chars;
+        if (!in_t) return;
+        const std::size_t held = run.size() + text.size();
+        const std::size_t room = held < MAX_CELL_STORED_BYTES ? MAX_CELL_STORED_BYTES - held : 0;
+        if (chars.size() > room) cut = true;
+        run += chars.substr(0, room);
     }
 };
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/quote.hpp"
 #include "package/xml_stream.hpp"
 #include "spreadsheet/cell_values.hpp"
 #include "spreadsheet/sheet_parts.hpp"
@@ -17,13 +18,21 @@ using namespace package;
 
 namespace {
 
-// The shared strings: the text of each string item <si>, in order.
-struct SharedStrings : SaxHandler {
-    std::vector<std::string> strings;
+// The shared strings: the text of each string item <si>, in order, held compactly and bounded
+// in count and bytes.
+struct SharedStringItems : SaxHandler {
+    explicit SharedStringItems(const std::string& part_words) : what(part_words) {}
+
+    const std::string& what;
+    SharedStrings strings;
     RichText item;
 
     void start(std::string_view local, int depth, const SaxAttributes&) override {
         if (!item.item_depth && local == "si") {
+            if (strings.size() >= MAX_SHARED_STRINGS) {
+                throw std::runtime_error("textos compartilhados demais em " + what + ": mais de " +
+                                         std::to_string(MAX_SHARED_STRINGS));
+            }
             item = opened_item(depth);
         } else if (item.item_depth) {
             item.start(local, depth);
@@ -31,7 +40,14 @@ struct SharedStrings : SaxHandler {
     }
     void end(std::string_view local, int depth) override {
         if (depth == item.item_depth) {
-            strings.push_back(std::move(item.text));
+            if (strings.text.size() + item.text.size() > MAX_SHARED_TEXT_BYTES) {
+                throw std::runtime_error("textos compartilhados grandes demais em " + what +
+                                         ": mais de " + std::to_string(MAX_SHARED_TEXT_BYTES) +
+                                         " bytes");
+            }
+            strings.text += item.text;
+            strings.ends.push_back(static_cast<std::uint32_t>(strings.text.size()));
+            strings.cut.push_back(item.cut);
             item = RichText{};
         } else if (item.item_depth) {
             item.end(local, depth);
@@ -40,10 +56,14 @@ struct SharedStrings : SaxHandler {
     void text(std::string_view chars) override { item.add(chars); }
 };
 
-std::vector<std::string> read_shared_strings(const ZipReader& z, const std::string& part) {
+SharedStrings read_shared_strings(const ZipReader& z, const std::string& part) {
     if (part.empty()) return {};
-    SharedStrings handler;
-    stream_entry(z, part_entry(z, part), part + " em " + z.path, NS_MAIN, handler);
+    const std::string what = core::quote(part) + " em " + z.path;
+    SharedStringItems handler(what);
+    stream_entry(z, part_entry(z, part), what, NS_MAIN, handler);
+    handler.strings.text.shrink_to_fit();
+    handler.strings.ends.shrink_to_fit();
+    handler.strings.cut.shrink_to_fit();
     return std::move(handler.strings);
 }
 
@@ -90,6 +110,7 @@ struct SheetRows : SaxHandler {
             inline_item.end(local, depth);
         } else if (inline_item.item_depth) {
             cell->inline_text = std::move(inline_item.text);
+            cell->cut = cell->cut || inline_item.cut;
             inline_item = RichText{};
         } else if (depth == 5) {
             in_v = false;
@@ -106,12 +127,24 @@ struct SheetRows : SaxHandler {
         }
     }
 
+    // Only the cells handed on keep their text, and never more than a cell can hold.
     void text(std::string_view chars) override {
+        if (!cell || cell->column > columns) return;
         if (in_v) {
-            *cell->v += chars;
+            std::string& v = *cell->v;
+            const std::size_t room =
+                v.size() < MAX_CELL_STORED_BYTES ? MAX_CELL_STORED_BYTES - v.size() : 0;
+            if (chars.size() > room) cell->cut = true;
+            v += chars.substr(0, room);
         } else {
             inline_item.add(chars);
+            if (inline_item.cut) {
+                cell->inline_text = inline_item.text + inline_item.run;
+                cell->cut = true;
+            }
         }
+        // A text too long for a cell is refused at once, not after the rest of it is inflated.
+        if (cell->cut) value_of(*cell, ctx);
     }
 
     [[noreturn]] void not_a_sheet() const {
@@ -151,7 +184,8 @@ struct SheetRows : SaxHandler {
 // The small parts are parsed whole; the shared strings and the sheet are streamed.
 void read_sheet(
     const std::string& path, const std::string& sheet_name, std::size_t columns,
-    const std::function<void(std::size_t row, const std::vector<CellValue>& cells)>& on_row) {
+    const std::function<void(std::size_t row, const std::vector<CellValue>& cells)>& on_row,
+    const std::function<std::string(std::size_t column)>& column_role) {
     const ZipReader z = open_zip(path);
     const Archive archive{z, index_parts(entry_names(z), path)};
     const WorkbookPart workbook = read_workbook_part(archive);
@@ -161,6 +195,7 @@ void read_sheet(
     ctx.path = path;
     ctx.sheet_name = sheet_name;
     ctx.date1904 = date1904;
+    ctx.column_role = column_role;
     ctx.formats = read_style_formats(z, parts.styles);
     ctx.strings = read_shared_strings(z, parts.strings);
 

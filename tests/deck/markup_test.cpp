@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/stop.hpp"
 #include "deck/deck_fixtures.hpp"
 #include "package/xml.hpp"
 
@@ -48,6 +49,42 @@ TEST(Markup, ShapeFragmentStandsAloneWithTruncatedValues) {
     // The counter runs on from call to call.
     make_roundrect_xml(m, "X", 0, 0, 0, 0, m.fill_xml.at(key), ROUND_ADJ_MARK, m.line_xml.at(key));
     EXPECT_EQ(m.shape_id_counter, 9002);
+}
+
+// Ids stay within the 32-bit range: when the counter reaches the largest, ids come from the gaps
+// between the fortnight slide's own ids, from 1 up, and a stop names the shape when none is left.
+TEST(Markup, IdsBeyondTheLargestComeFromTheGapsBelow) {
+    Markup m;
+    m.shape_id_counter = MAX_SHAPE_ID - 2;
+    m.ids_in_use = {1, 2, 4, 7, MAX_SHAPE_ID - 2};
+    m.highest_shape = "\"Planta 2\"";
+    const auto text = [](const std::vector<IdRun>& runs) {
+        std::string s;
+        for (const IdRun& r : runs)
+            s += std::to_string(r.first) + "+" + std::to_string(r.count) + " ";
+        return s;
+    };
+    EXPECT_EQ(text(take_ids(m, 1)), std::to_string(MAX_SHAPE_ID - 1) + "+1 ");
+    EXPECT_EQ(text(take_ids(m, 3)), std::to_string(MAX_SHAPE_ID) + "+1 3+1 5+1 ");
+    EXPECT_EQ(next_id(m), 6);
+    EXPECT_EQ(text(take_ids(m, 2)), "8+2 ");
+    EXPECT_EQ(m.shape_id_counter, MAX_SHAPE_ID);
+
+    Markup full;
+    full.shape_id_counter = MAX_SHAPE_ID;
+    full.ids_in_use = {1, 2, 3};
+    full.highest_shape = "\"Planta 2\"";
+    try {
+        take_ids(full, 1);
+        FAIL() << "no id was left";
+    } catch (const Stop& stop) {
+        EXPECT_NE(std::string(stop.what())
+                      .find("ERRO: o slide de quinzena do modelo nao deixa "
+                            "ids livres para as formas dos quadrantes: a "
+                            "forma \"Planta 2\" tem o id mais alto"),
+                  std::string::npos)
+            << stop.what();
+    }
 }
 
 TEST(Markup, OpaqueFillStillCarriesAlpha) {

@@ -219,6 +219,65 @@ Quadrant at_row(std::size_t row, const char* code_r1, Span geo, Span inf, Span s
     return q;
 }
 
+// A calendar beyond the limit is the planner's mistake: the stop names the date to check.
+TEST(Calendar, RunawayCalendarStopsNamingTheCell) {
+    const FortnightSettings defaults;  // fortnights from 14/12/2026
+    const std::vector<Quadrant> typo = {
+        at_row(4, "D", {ymd(2026, 12, 20), ymd(2027, 3, 1)}, {}, {}),
+        at_row(5, "B", {}, {ymd(2027, 1, 5), ymd(2326, 3, 1)}, {}),
+    };
+    struct Case {
+        const char* what;
+        std::vector<Quadrant> quads;
+        FortnightSettings settings;
+        long long max;
+        std::string expected;
+    } cases[] = {
+        {"latest end far away", typo, defaults, MAX_PERIODS,
+         "ERRO: o calendario teria 7807 quinzenas de 14 dias, mais que o limite de 2000: a data "
+         "mais tarde da planilha e 01/03/2326, na celula Planejamento!F5 (termino da "
+         "infraestrutura do quadrante 1-2/B-C). Confira o ano dessa data."},
+        {"the first period starts far too early",
+         {typo[0]},
+         {14, ymd(1, 1, 1), 2},
+         MAX_PERIODS,
+         "ERRO: o calendario teria 52861 quinzenas de 14 dias, mais que o limite de 2000: a "
+         "primeira quinzena comeca em 01/01/1 (chave quinzena.data_inicio do arquivo de cores), "
+         "muito antes da data mais cedo da planilha, 20/12/2026, na celula Planejamento!C4 "
+         "(inicio da geotecnia do quadrante 1-2/D-C). Confira o ano de quinzena.data_inicio."},
+        {"the last day of the calendar",
+         {ending_on(ymd(9999, 12, 31))},
+         defaults,
+         MAX_PERIODS,
+         "ERRO: o calendario teria 208007 quinzenas"},
+        {"exactly the limit", {ending_on(ymd(2026, 12, 27))}, defaults, 1, "ok"},
+        {"one past the limit",
+         {ending_on(ymd(2026, 12, 28))},
+         defaults,
+         1,
+         "ERRO: o calendario teria 2 quinzenas de 14 dias, mais que o limite de 1"},
+        {"non-dates are left to build_periods", {ending_on(std::string("x"))}, defaults, 1, "ok"},
+        {"dates before the start make no periods", {ending_on(ymd(1, 1, 1))}, defaults, 1, "ok"},
+    };
+    for (const Case& c : cases) {
+        const std::string got =
+            outcome([&] { require_periods_within(c.quads, c.settings, c.max); });
+        EXPECT_EQ(got.substr(0, c.expected.size()), c.expected) << c.what << ": " << got;
+    }
+}
+
+// A last period that leaves the calendar names the date it holds.
+TEST(Calendar, PeriodLeavingTheCalendarNamesTheLatestCell) {
+    const std::string got = outcome([&] {
+        build_periods({at_row(9, "D", {}, {}, {{}, ymd(9999, 12, 31)})},
+                      {14, ymd(9999, 12, 18), 2});
+    });
+    EXPECT_EQ(got,
+              "unexpected: a ultima quinzena, que comeca em 18/12/9999 e dura 14 dias, sai do "
+              "calendario (anos 1 a 9999): ela contem a data mais tarde da planilha, 31/12/9999, "
+              "na celula Planejamento!H9 (termino da superestrutura do quadrante 1-2/D-C)");
+}
+
 // Every value that is no date among the collected ones is named with its cell, the first one in
 // the words the run has always used.
 TEST(Calendar, EveryCollectedValueThatIsNoDateIsNamed) {

@@ -219,6 +219,24 @@ struct BrokenCase {
     const char* message;
 };
 
+// A text as long as a cell may hold is read whole; the text of a column not asked for is never
+// held, however long.
+TEST(ReadSheet, TextsUpToWhatACellHolds) {
+    const test::TempDir w("longos");
+    const std::string path = w.path("longa.xlsx").string();
+    const std::string sheet = test::entry_text(CELLS, SHEET_PART);
+    std::string longest;
+    for (int i = 0; i < 16383; ++i) longest += "\xC3\xA9";  // two bytes, one character
+    longest += "z\xF0\x9F\x98\x80";                         // one, and two UTF-16 units
+    std::string edited = replace_once(sheet, "<t>texto</t>", "<t>" + longest + "</t>");
+    edited = replace_once(
+        edited, "<c r=\"J8\"><v>10</v></c>",
+        "<c r=\"J8\" t=\"inlineStr\"><is><t>" + std::string(100000, 'q') + "</t></is></c>");
+    test::write_edited_copy(CELLS, path, EntryEdits{{SHEET_PART, edited}});
+    const Sheet s = read_all(path, "Dados", 8);
+    EXPECT_EQ(cell_at(s, "A1"), "texto:" + longest);
+}
+
 TEST(ReadSheet, RefusesBrokenWorkbooks) {
     const auto part = [](const char* name) { return test::entry_text(CELLS, name); };
     const auto edit = [&](const char* name, const std::string& from, const std::string& to) {
@@ -284,6 +302,16 @@ TEST(ReadSheet, RefusesBrokenWorkbooks) {
              return EntryEdits{{SHEET_PART, xml.substr(0, xml.size() / 2)}};
          },
          "XML invalido"},
+        // Streamed and parsed whole, a part that is no XML is told alike: where, and why.
+        {"aba mal escrita",
+         [&] { return edit(SHEET_PART, "<sheetData>", "<sheetData><row r=\"1\"></linha>"); },
+         "XML invalido em xl/folhas/dados.xml em "},
+        {"aba mal escrita: lugar e palavras do leitor",
+         [&] { return edit(SHEET_PART, "<sheetData>", "\n<sheetData><row r=\"1\"></linha>"); },
+         ": o texto da parte esta danificado ou mal escrito na linha 2, coluna "},
+        {"pasta de trabalho mal escrita",
+         [&] { return edit(WORKBOOK_PART, "<sheets>", "\n<sheets></linha>"); },
+         ": o texto da parte esta danificado ou mal escrito na linha 2, coluna "},
         {"aba vazia",
          [&] {
              return EntryEdits{{SHEET_PART, ""}};
@@ -300,27 +328,49 @@ TEST(ReadSheet, RefusesBrokenWorkbooks) {
          "numero de linha invalido"},
         {"texto compartilhado inexistente",
          [&] { return edit(SHEET_PART, "t=\"s\"><v>1</v>", "t=\"s\"><v>2</v>"); },
-         "indice de texto compartilhado invalido \"2\" na celula B4"},
+         "indice de texto compartilhado invalido \"2\" na celula Dados!B4"},
         {"29/02/1900", [&] { return edit(SHEET_PART, "<v>61</v>", "<v>60.5</v>"); },
-         "data inexistente 29/02/1900 (numero de serie 60.5) na celula G1"},
+         "data inexistente 29/02/1900 (numero de serie 60.5) na celula Dados!G1"},
         {"data negativa", [&] { return edit(SHEET_PART, "<v>61</v>", "<v>-1</v>"); },
          "data fora do calendario (numero de serie -1"},
         {"data alem do ano 9999", [&] { return edit(SHEET_PART, "<v>61</v>", "<v>2958466</v>"); },
-         "na celula G1"},
+         "na celula Dados!G1"},
         {"data ISO impossivel",
          [&] { return edit(SHEET_PART, "<v>2026-12-20</v>", "<v>2026-02-30</v>"); },
-         "data ISO 8601 invalida \"2026-02-30\" na celula E4"},
+         "data ISO 8601 invalida \"2026-02-30\" na celula Dados!E4"},
         {"tipo desconhecido",
          [&] { return edit(SHEET_PART, "t=\"b\"><v>0</v>", "t=\"x\"><v>0</v>"); },
          "tipo de celula desconhecido"},
         {"numero com virgula", [&] { return edit(SHEET_PART, "<v>42.5</v>", "<v>42,5</v>"); },
-         "numero invalido \"42,5\" na celula B1"},
+         "numero invalido \"42,5\" na celula Dados!B1"},
         {"estilo inexistente",
          [&] { return edit(SHEET_PART, "r=\"E1\" s=\"1\"", "r=\"E1\" s=\"99\""); },
          "estilo inexistente 99"},
         {"logico invalido",
          [&] { return edit(SHEET_PART, "t=\"b\"><v>1</v>", "t=\"b\"><v>2</v>"); },
          "valor logico invalido"},
+        {"texto em linha alem do que uma celula tem",
+         [&] { return edit(SHEET_PART, "<t>texto</t>", "<t>" + std::string(32768, 'a') + "</t>"); },
+         "texto longo demais (32768 caracteres; uma celula tem no maximo 32767) \"aaaa"},
+        {"texto compartilhado alem do que uma celula tem, em escapes",
+         [&] {
+             std::string escapes;
+             for (int i = 0; i < 40000; ++i) escapes += "_x0041_";
+             return edit("xl/textos.xml", "compartilhado ", escapes);
+         },
+         "texto longo demais (mais de 3"},
+        {"texto de formula alem do que uma celula tem",
+         [&] {
+             return edit(SHEET_PART, "t=\"e\"><v>#N/A</v>",
+                         "t=\"str\"><v>" + std::string(40000, 'b') + "</v>");
+         },
+         "[...]\" (cortado: 40000 caracteres) na celula Dados!D1 de "},
+        {"numero alem do que uma celula tem",
+         [&] {
+             return edit(SHEET_PART, "<v>42.5</v>", "<v>0." + std::string(300000, '0') + "</v>");
+         },
+         "valor longo demais (mais de 229383 caracteres; uma celula tem no maximo 32767) "
+         "\"0.00"},
         {"date1904 invalido",
          [&] { return edit(WORKBOOK_PART, "<workbookPr/>", "<workbookPr date1904=\"sim\"/>"); },
          "valor logico invalido"},
@@ -380,7 +430,7 @@ TEST(ReadSheet, RefusesFilesThatAreNoReadableArchive) {
         {"vazio", "", "nao foi possivel abrir"},
         {"truncado", good.substr(0, good.size() / 2), "nao foi possivel abrir"},
         {"aba corrompida", corrupt, "dados.xml"},
-        {"aba grande demais", huge, "entrada grande demais"},
+        {"aba grande demais", huge, "parte grande demais"},
     };
     const test::TempDir w("danificadas");
     for (const auto& c : cases) {
