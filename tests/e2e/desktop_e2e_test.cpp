@@ -78,8 +78,7 @@ TEST(DesktopRun, TheWaitOnATerminalTakesOnlyALineTypedAfterThePrompt) {
     ::close(master);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(w.files(), (std::vector<std::string>{"cores.json", "modelo.pptx",
-                                                   "modelo_ATUALIZADO.pptx",
-                                                   "planejamento.xlsx"}));
+                                                   "modelo_ATUALIZADO.pptx", "planejamento.xlsx"}));
 }
 
 // True when the process `pid` holds a file open in `dir` (its temporary file).
@@ -87,9 +86,8 @@ bool holds_a_file_in(int pid, const fs::path& dir) {
     std::error_code ec;
     for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
         const std::string target = fs::read_symlink(fd.path(), ec).string();
-        if (!ec && target.starts_with(dir.string() + "/") &&
-            !target.ends_with(".pptx") && !target.ends_with(".xlsx") &&
-            !target.ends_with(".json")) {
+        if (!ec && target.starts_with(dir.string() + "/") && !target.ends_with(".pptx") &&
+            !target.ends_with(".xlsx") && !target.ends_with(".json")) {
             return true;
         }
     }
@@ -99,7 +97,8 @@ bool holds_a_file_in(int pid, const fs::path& dir) {
 // A run killed while it writes the deck leaves no file behind, and the next run saves as usual
 // and leaves none either.
 TEST(DesktopRun, ARunKilledDuringTheSaveLeavesNoFile) {
-    if (under_wine()) GTEST_SKIP() << "the Windows side is the delete disposition, not checked here";
+    if (under_wine())
+        GTEST_SKIP() << "the Windows side is the delete disposition, not checked here";
     Workdir w;
     put_example(w);
     w.write("cores.json", colours_with_one_day_periods());
@@ -119,8 +118,7 @@ TEST(DesktopRun, ARunKilledDuringTheSaveLeavesNoFile) {
     const RunResult r = run_program(w);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(w.files(), (std::vector<std::string>{"cores.json", "modelo.pptx",
-                                                   "modelo_ATUALIZADO.pptx",
-                                                   "planejamento.xlsx"}));
+                                                   "modelo_ATUALIZADO.pptx", "planejamento.xlsx"}));
 }
 
 // Temporary files that earlier runs left are removed by the next run, by the program's own name
@@ -132,10 +130,10 @@ TEST(DesktopRun, TemporaryFilesOfEarlierRunsAreRemoved) {
     const std::vector<std::string> stale = {".quinzenas-salvando-abc123",
                                             ".quinzenas-salvando-XYZ789"};
     const std::vector<std::string> others = {
-        ".quinzenas-salvando-abc12",       // one letter short
-        ".quinzenas-salvando-abc123.pptx", // more after the pattern
-        "quinzenas-salvando-abc123",       // no dot
-        ".quinzenas-salvando-ab_123",      // not a letter or digit
+        ".quinzenas-salvando-abc12",        // one letter short
+        ".quinzenas-salvando-abc123.pptx",  // more after the pattern
+        "quinzenas-salvando-abc123",        // no dot
+        ".quinzenas-salvando-ab_123",       // not a letter or digit
     };
     for (const std::string& name : stale) w.write(name, "PK partial deck");
     for (const std::string& name : others) w.write(name, "someone else's");
@@ -204,8 +202,8 @@ TEST(DesktopRun, AFullDiskSaysSoAndWhere) {
 // before the work: the output is not found only at the end of a long save.
 TEST(WindowsBuild, FilesHeldOpenByAnotherProgramAreNamedBeforeTheWork) {
     if (!under_wine()) GTEST_SKIP() << "needs the Windows build (QUINZENAS_WINE_EXE)";
-    for (const char* name : {"planejamento.xlsx", "modelo.pptx", "cores.json",
-                                    "modelo_ATUALIZADO.pptx"}) {
+    for (const char* name :
+         {"planejamento.xlsx", "modelo.pptx", "cores.json", "modelo_ATUALIZADO.pptx"}) {
         SCOPED_TRACE(name);
         Workdir w;
         put_example(w);
@@ -223,21 +221,34 @@ TEST(WindowsBuild, FilesHeldOpenByAnotherProgramAreNamedBeforeTheWork) {
 }
 
 // An output that another program opens for a moment during the save (an antivirus, a cloud-sync
-// client) does not fail the save: the rename is tried again until it is let go.
+// client) does not fail the save: the rename is tried again until it is let go. Held longer than
+// the program waits, the save fails naming the output, and the earlier output stays.
 TEST(WindowsBuild, TheRenameWaitsForAFileHeldForAMoment) {
     if (!under_wine()) GTEST_SKIP() << "needs the Windows build (QUINZENAS_WINE_EXE)";
-    Workdir w;
-    put_example(w);
-    w.write("modelo_ATUALIZADO.pptx", "earlier");
-    const int helper = hold_during_save(w.path("modelo_ATUALIZADO.pptx"), 800);
-    const RunResult r = run_program(w);
-    const std::string said = finish_helper(helper, w.path("modelo_ATUALIZADO.pptx"));
-    ASSERT_NE(said.find("aberto"), std::string::npos) << said;
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_NE(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
-    EXPECT_EQ(w.files(), (std::vector<std::string>{"cores.json", "modelo.pptx",
-                                                   "modelo_ATUALIZADO.pptx",
-                                                   "planejamento.xlsx"}));
+    for (const int ms : {800, 5000}) {
+        SCOPED_TRACE(ms);
+        Workdir w;
+        put_example(w);
+        w.write("modelo_ATUALIZADO.pptx", "earlier");
+        const int helper = hold_during_save(w.path("modelo_ATUALIZADO.pptx"), ms);
+        const RunResult r = run_program(w);
+        const std::string said = finish_helper(helper, w.path("modelo_ATUALIZADO.pptx"));
+        ASSERT_NE(said.find("aberto"), std::string::npos) << said;
+        if (ms < 2000) {
+            EXPECT_EQ(r.status, 0) << r.out << r.err;
+            EXPECT_NE(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
+        } else {
+            EXPECT_EQ(r.status, 1) << r.out << r.err;
+            EXPECT_NE(r.err.find("o arquivo " + shown_path(w.path("modelo_ATUALIZADO.pptx")) +
+                                 " esta aberto em outro programa; feche-o e rode de novo: "),
+                      std::string::npos)
+                << r.err;
+            EXPECT_EQ(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
+        }
+        EXPECT_EQ(w.files(),
+                  (std::vector<std::string>{"cores.json", "modelo.pptx", "modelo_ATUALIZADO.pptx",
+                                            "planejamento.xlsx"}));
+    }
 }
 
 }  // namespace

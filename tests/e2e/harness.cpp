@@ -224,6 +224,12 @@ int hold_during_save(const fs::path& file, int ms) {
         exec_under_wine({wine_loader(), helper, shown_path(file), std::to_string(ms)});
         ::_exit(127);
     }
+    // Wine takes a while to start: the run begins once the helper looks for the save.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (read_file(said).find("esperando") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     return pid;
 }
 

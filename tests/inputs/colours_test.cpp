@@ -127,7 +127,7 @@ TEST(LoadColours, TextNotInUtf8NamesTheFirstBadByteAndHowToSave) {
         std::string place;
     } cases[] = {
         {"{\"a\": \"\xFF\"}", "o byte 0xFF na linha 1, coluna 8 "},
-        {"{\n  \"obra\": \"S\xC3\xA3o Jo\xE3o\"}", "o byte 0xE3 na linha 2, coluna 17 "},
+        {"{\n  \"obra\": \"S\xC3\xA3o Jo\xE3o\"}", "o byte 0xE3 na linha 2, coluna 18 "},
         {"{\"a\": \"\xC0\xAF\"}", "o byte 0xC0 na linha 1, coluna 8 "},          // overlong
         {"{\"a\": \"\xED\xA0\x80\"}", "o byte 0xED na linha 1, coluna 8 "},      // surrogate
         {"{\"a\": \"\xF4\x90\x80\x80\"}", "o byte 0xF4 na linha 1, coluna 8 "},  // > U+10FFFF

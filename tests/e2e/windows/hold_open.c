@@ -3,12 +3,13 @@
  * the file open until its standard input ends (or it is killed).
  *
  * hold_open.exe FILE MS: waits until a temporary file of a save (.quinzenas-salvando-*) appears in
- * FILE's folder, then holds FILE the same way for MS milliseconds only, as an antivirus or a
- * cloud-sync client holds a file for a moment, says "aberto" and then "solto", and ends.
+ * FILE's folder (it says "esperando" once it looks), then holds FILE the same way for MS
+ * milliseconds only, as an antivirus or a cloud-sync client holds a file for a moment, says
+ * "aberto" and then "solto", and ends.
  *
  * The whole-run tests under Wine start it to hold files while quinzenas.exe runs. Built with the
  * cross compiler by scripts/test-windows.sh. Exit status: 0 once released, 1 when the file could
- * not be opened, 3 when no save began within a minute. */
+ * not be opened, 3 when no save began within 20 seconds. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
@@ -19,7 +20,8 @@ static HANDLE open_no_sharing(const wchar_t* path) {
                        FILE_ATTRIBUTE_NORMAL, NULL);
 }
 
-/* Waits until a file of the save appears beside `path`; 0 when none does within a minute. */
+/* Says "esperando", then waits until a file of the save appears beside `path`; 0 when none does
+ * within 20 seconds. */
 static int wait_for_save(const wchar_t* path) {
     wchar_t pattern[4096];
     wcsncpy(pattern, path, 4000);
@@ -27,7 +29,10 @@ static int wait_for_save(const wchar_t* path) {
     wchar_t* slash = wcsrchr(pattern, L'\\');
     if (!slash) return 0;
     wcscpy(slash + 1, L".quinzenas-salvando-*");
-    for (int waited = 0; waited < 60000; ++waited) {
+    fputs("esperando\n", stdout);
+    fflush(stdout);
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    while (GetTickCount64() < deadline) {
         WIN32_FIND_DATAW found;
         HANDLE h = FindFirstFileW(pattern, &found);
         if (h != INVALID_HANDLE_VALUE) {
