@@ -12,9 +12,11 @@ rm -rf "$stage" "$archive"
 mkdir -p "$stage"
 cp build-windows/quinzenas.exe example/cores.json example/planejamento.xlsx example/modelo.pptx \
   "$stage"/
-# Plain ASCII, so that every editor on Windows shows it the same.
-if LC_ALL=C grep -n '[^[:print:][:space:]]' scripts/windows/LEIAME.txt >&2; then
-  echo "scripts/windows/LEIAME.txt: only ASCII text, without accents" >&2
+# Portuguese with its accents, in UTF-8 with a byte-order mark: every version of Notepad shows
+# it right (the older ones take a file without the mark for the ANSI code page).
+if [ "$(head -c 3 scripts/windows/LEIAME.txt | od -An -tx1 | tr -d ' ')" != efbbbf ] ||
+  ! iconv -f UTF-8 -t UTF-8 scripts/windows/LEIAME.txt >/dev/null; then
+  echo "scripts/windows/LEIAME.txt: UTF-8 text with a byte-order mark" >&2
   exit 1
 fi
 sed 's/\r$//; s/$/\r/' scripts/windows/LEIAME.txt >"$stage/LEIAME.txt"

@@ -6,6 +6,16 @@
 #include "driver/platform.hpp"
 #include "driver/run.hpp"
 
+namespace {
+
+// The first line of the diagnostic of the unexpected-error path: most such failures are a
+// mistake in one of the planner's files, which the line after it names (a cell of the workbook,
+// a key of the colours file, a file), or a file the system would not let the program use.
+constexpr const char* WHAT_TO_DO =
+    "Corrija o que a linha abaixo aponta (a celula, a chave ou o arquivo) e execute novamente:\n";
+
+}  // namespace
+
 int main() {
     quinzenas::driver::prepare_process();
     int status = 0;
@@ -22,11 +32,11 @@ int main() {
         status = 1;
     } catch (const std::exception& e) {
         std::cout << "ERRO INESPERADO:\n" << std::flush;
-        std::cerr << "quinzenas: falha inesperada: " << e.what() << "\n" << std::flush;
+        std::cerr << WHAT_TO_DO << e.what() << "\n" << std::flush;
         status = 1;
     } catch (...) {
         std::cout << "ERRO INESPERADO:\n" << std::flush;
-        std::cerr << "quinzenas: falha inesperada de tipo desconhecido\n" << std::flush;
+        std::cerr << WHAT_TO_DO << "falha de tipo desconhecido\n" << std::flush;
         status = 1;
     }
     quinzenas::driver::pause_on_exit();

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the resources of a built quinzenas.exe (by default build-windows/quinzenas.exe): the
 # version shown in the file's properties (product name, a description, the version of project()
-# in CMakeLists.txt) and the application manifest (runs as the invoking user, never elevated;
-# long paths allowed). Reads them back with the cross toolchain's windres; fails when one is
+# in CMakeLists.txt), the application manifest (runs as the invoking user, never elevated; long
+# paths allowed) and the icon (src/windows/quinzenas.ico, all of its sizes). Reads them back with the cross toolchain's windres; fails when one is
 # missing or different.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -36,9 +36,16 @@ fi
 expect "application manifest" "1 24 /* RT_MANIFEST */"
 expect "execution level asInvoker" 'requestedExecutionLevel level=""asInvoker""'
 expect "long path awareness" '>true</longPathAware>'
+expect "icon group" "1 14 /* RT_GROUP_ICON */"
+icons=$(python3 -c 'import struct,sys; print(struct.unpack("<H", open(sys.argv[1], "rb").read()[4:6])[0])' \
+  src/windows/quinzenas.ico)
+if [ "$(grep -c 'RT_ICON \*/' <<<"$dump")" -ne "$icons" ]; then
+  echo "$exe: the icon does not carry the $icons sizes of src/windows/quinzenas.ico" >&2
+  failed=1
+fi
 if grep -qE 'requireAdministrator|highestAvailable' <<<"$dump"; then
   echo "$exe: the manifest asks for elevation" >&2
   failed=1
 fi
 [ "$failed" -eq 0 ] || exit 1
-echo "$exe: version $version, description and manifest present"
+echo "$exe: version $version, description, manifest and icon present"

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <streambuf>
 #else
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -174,10 +175,32 @@ std::vector<std::string> folder_entries(const std::string& folder) {
     return names;
 }
 
+void require_not_held(const std::string& path, Use use) {
+    // Opened as the run opens it: an input for reading, shared for reading and writing as the
+    // zip reader shares it; the output for deleting, as its replacement does.
+    const DWORD access = use == Use::read ? GENERIC_READ : DELETE;
+    const DWORD sharing = use == Use::read ? FILE_SHARE_READ | FILE_SHARE_WRITE
+                                           : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const HANDLE h = CreateFileW(core::system_path(path).c_str(), access, sharing, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return;
+    }
+    const DWORD e = GetLastError();
+    if (e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION) {
+        throw std::runtime_error(
+            "o arquivo " + path +
+            " esta aberto em outro programa; feche-o e rode de novo: " + core::windows_error(e));
+    }
+}
+
 #else
 
 // A file-size limit fails the write like a full disk does, instead of killing the program.
 void prepare_process() { std::signal(SIGXFSZ, SIG_IGN); }
+
+void require_not_held(const std::string&, Use) {}
 
 bool stdout_is_console() { return ::isatty(STDOUT_FILENO) == 1; }
 
@@ -206,7 +229,24 @@ std::vector<std::string> folder_entries(const std::string& folder) {
 
 #endif
 
+namespace {
+
+// Drops what was typed on the console before now (an ENTER pressed during the run), so that
+// only a key pressed after the prompt ends the wait. Standard input that is a pipe or a file
+// keeps what it holds.
+void discard_typed_input() {
+#ifdef _WIN32
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (is_console(in)) FlushConsoleInputBuffer(in);
+#else
+    if (::isatty(STDIN_FILENO) == 1) ::tcflush(STDIN_FILENO, TCIFLUSH);
+#endif
+}
+
+}  // namespace
+
 void pause_on_exit() {
+    discard_typed_input();
     std::cout << "\nPressione ENTER para sair..." << std::flush;
     std::string line;
     std::getline(std::cin, line);

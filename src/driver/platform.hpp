@@ -17,10 +17,21 @@ std::string base_dir();
 // naming the folder when it cannot be listed.
 std::vector<std::string> folder_entries(const std::string& folder);
 
+// What a file is opened for: read, as the inputs are, or replaced, as the output is.
+enum class Use { read, replace };
+
+// On Windows: throws a failure that names `path` and says to close it when another program holds
+// it open so that the run could not use it as `use` says (a spreadsheet program holding the
+// workbook, a presentation program showing the output). A file that does not exist is not held.
+// Elsewhere no program holds a file that way, and this does nothing.
+void require_not_held(const std::string& path, Use use);
+
 // Standard output is a console (a terminal on Linux), where text can be rewritten in place.
 bool stdout_is_console();
 
-// Prints the closing prompt and waits for one line of input (end of input ends the wait).
+// Prints the closing prompt and waits for one line of input (end of input ends the wait). On a
+// console (a terminal on Linux) what was typed before the prompt is dropped first: only a line
+// typed after it ends the wait.
 void pause_on_exit();
 
 }  // namespace quinzenas::driver

@@ -48,10 +48,12 @@ void run() {
               << std::flush;
 
     // 3. The colours file, parsed once; its sections are read at the stages that need them.
+    require_not_held(in.colours, Use::read);
     const nlohmann::json colours = inputs::load_colours(in.colours);
     const std::string out_path = output_path(folder, in.template_deck);
 
     // 4. The planning workbook.
+    require_not_held(in.workbook, Use::read);
     const std::vector<inputs::Quadrant> quads = inputs::parse_quads(in.workbook);
     inputs::check_quads(quads);
 
@@ -65,7 +67,10 @@ void run() {
     schedule::require_marker_fits(tables.marker_frac);
     deck::Markup markup = deck::make_markup(tables);
 
-    // 7. The output deck.
+    // 7. The output deck. An earlier output that another program shows could not be replaced:
+    // that is found before the work, not after it.
+    require_not_held(in.template_deck, Use::read);
+    require_not_held(out_path, Use::replace);
     const std::size_t slides =
         deck::assemble_deck(in.template_deck, out_path, periods, quads, tables, markup,
                             [&](std::size_t finished, std::size_t total) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -60,6 +61,61 @@ std::pair<std::size_t, std::size_t> line_and_column(const std::string& text, std
         1 + static_cast<std::size_t>(std::count(read.begin(), read.end(), '\n'));
     return {line, last_break == std::string_view::npos ? position : position - last_break - 1};
 }
+
+// The offset of the first byte of `text` that is not part of a well-formed UTF-8 character (no
+// overlong forms, no surrogates, nothing past U+10FFFF), or npos when there is none.
+std::size_t first_bad_utf8(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        std::size_t length = 0;
+        unsigned char low = 0x80;  // the range of the second byte
+        unsigned char high = 0xBF;
+        if (c < 0x80) {
+            ++at;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;   // overlong
+            if (c == 0xED) high = 0x9F;  // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;   // overlong
+            if (c == 0xF4) high = 0x8F;  // past U+10FFFF
+        } else {
+            return at;
+        }
+        for (std::size_t i = 1; i < length; ++i) {
+            if (at + i >= text.size()) return at;
+            const auto next = static_cast<unsigned char>(text[at + i]);
+            if (i == 1 ? next < low || next > high : next < 0x80 || next > 0xBF) return at;
+        }
+        at += length;
+    }
+    return std::string_view::npos;
+}
+
+// The line and column, counted from 1 in characters, of the byte at `offset` of a text whose
+// bytes before it are whole UTF-8 characters.
+std::pair<std::size_t, std::size_t> character_place(std::string_view text, std::size_t offset) {
+    const std::string_view before = text.substr(0, offset);
+    const std::size_t last_break = before.rfind('\n');
+    const std::string_view line_start =
+        last_break == std::string_view::npos ? before : before.substr(last_break + 1);
+    const auto characters =
+        static_cast<std::size_t>(std::count_if(line_start.begin(), line_start.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+    return {1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')),
+            characters + 1};
+}
+
+// How to save the file again in the one encoding it may have, in the editor every Windows has.
+constexpr const char* SAVE_AS_UTF8 =
+    "abra-o no Bloco de Notas, escolha Arquivo > Salvar como, em Codificacao escolha \"UTF-8\" "
+    "(e nao \"UTF-8 com BOM\" nem \"ANSI\"), salve e execute novamente";
 
 // A value as the messages show it: as JSON, cut and escaped like any value quoted.
 std::string shown(const json& v) {
@@ -197,7 +253,20 @@ nlohmann::json load_colours(const std::string& path) {
     // The parser would skip a byte-order mark; the file is plain UTF-8 without one.
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         throw std::runtime_error(
-            "o arquivo de cores comeca com uma marca de ordem de bytes (BOM): " + path);
+            "o arquivo de cores comeca com uma marca de ordem de bytes (BOM): " + path +
+            ": ele deve ser salvo em UTF-8 sem essa marca; " + SAVE_AS_UTF8);
+    }
+    // A file saved in another encoding (ANSI, Windows-1252) is told apart from a syntax error.
+    if (const std::size_t bad = first_bad_utf8(text); bad != std::string_view::npos) {
+        const auto [line, column] = character_place(text, bad);
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[bad]));
+        throw std::runtime_error(
+            "o arquivo de cores nao esta em UTF-8: " + path + ": o byte " + byte + " na linha " +
+            std::to_string(line) + ", coluna " + std::to_string(column) +
+            " nao forma um caractere UTF-8 (o arquivo foi salvo em outra codificacao, como ANSI "
+            "ou Windows-1252, talvez por causa de um acento); " +
+            SAVE_AS_UTF8);
     }
     // Writing a value out, as the messages about wrong values do, recurses once per level of
     // nesting: a file nested deeper than any written by hand is refused before it is written out.

@@ -349,6 +349,11 @@ void write_zip_atomically(const std::string& out_path, const ZipReader& source,
         }
     }
     if (zip_close(out.get()) != 0) {
+        // A write of the file that failed (a full disk) says so in words a planner can act on.
+        zip_error_t* error = zip_get_error(out.get());
+        if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0) {
+            fail_to_write(tmp, out_path, zip_error_code_system(error));
+        }
         throw std::runtime_error("falha ao gravar " + out_path + ": " + zip_strerror(out.get()));
     }
     out.release();  // zip_close freed it

@@ -164,7 +164,7 @@ TEST(BoundedInputs, AFileSizeLimitIsAWriteFailure) {
     });
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_NE(r.out.find("ERRO INESPERADO:\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("quinzenas: falha inesperada: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nao foi possivel gravar "), std::string::npos) << r.err;
     EXPECT_EQ(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
     EXPECT_EQ(w.files().size(), 4u);
 }

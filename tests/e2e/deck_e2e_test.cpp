@@ -213,7 +213,14 @@ TEST(DeckRun, FailedSavesLeaveTheEarlierOutputAndNoTemporaryFile) {
         fs::permissions(w.dir, fs::perms::owner_all, fs::perm_options::add);
         EXPECT_EQ(r.status, 1) << r.out << r.err;
         EXPECT_NE(r.out.find("ERRO INESPERADO:\n"), std::string::npos);
-        EXPECT_NE(r.err.find("arquivo temporario"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("a pasta " + shown_path(w.dir) +
+                             " nao pode ser gravada (sem permissao de escrita ou somente "
+                             "leitura), entao " +
+                             shown_path(w.path("modelo_ATUALIZADO.pptx")) +
+                             " nao pode ser criado nela; coloque o programa e os arquivos numa "
+                             "pasta onde voce possa gravar"),
+                  std::string::npos)
+            << r.err;
         EXPECT_EQ(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
         EXPECT_EQ(w.files().size(), 4u);
     }

@@ -139,6 +139,26 @@ std::vector<DiagnosticCase> cases() {
           "esse ponto); o leitor de JSON diz: ",
           "line 3, column 31"},
          {}},
+        {"colours file saved as ANSI (Windows-1252)",
+         "",
+         "{\n  \"obra\": \"Funda\xE7\xE3o\"," + read_file(example_file("cores.json")).substr(1),
+         "",
+         "",
+         {"o arquivo de cores nao esta em UTF-8: {folder}cores.json: o byte 0xE7 na linha 2, "
+          "coluna 17 nao forma um caractere UTF-8 (o arquivo foi salvo em outra codificacao, "
+          "como ANSI ou Windows-1252, talvez por causa de um acento); abra-o no Bloco de Notas, "
+          "escolha Arquivo > Salvar como, em Codificacao escolha \"UTF-8\" (e nao \"UTF-8 com "
+          "BOM\" nem \"ANSI\"), salve e execute novamente\n"},
+         {"JSON", "virgulas"}},
+        {"colours file with a byte-order mark",
+         "",
+         "\xEF\xBB\xBF" + read_file(example_file("cores.json")),
+         "",
+         "",
+         {"o arquivo de cores comeca com uma marca de ordem de bytes (BOM): {folder}cores.json: "
+          "ele deve ser salvo em UTF-8 sem essa marca; abra-o no Bloco de Notas, escolha Arquivo "
+          "> Salvar como, em Codificacao escolha \"UTF-8\" (e nao \"UTF-8 com BOM\""},
+         {}},
         {"whole number of the wrong kind",
          "",
          colours_with(json::json_pointer("/quinzena/duracao_dias"), "catorze"),
@@ -232,6 +252,10 @@ TEST(Diagnostics, FaultsInThePlannersFilesNameThePlace) {
                              "\n  cores  : cores.json\n  xlsx   : planejamento.xlsx\n"
                              "  modelo : modelo.pptx\nERRO INESPERADO:\n" +
                              PROMPT);
+        EXPECT_TRUE(
+            r.err.starts_with("Corrija o que a linha abaixo aponta (a celula, a chave ou "
+                              "o arquivo) e execute novamente:\n"))
+            << r.err;
         const std::string folder = shown_path(w.dir / "x");
         for (const std::string& piece : c.said) {
             const std::string text = replace_folder(piece, folder.substr(0, folder.size() - 1));

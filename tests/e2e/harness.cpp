@@ -110,6 +110,10 @@ std::vector<std::string> Workdir::files() const {
 }
 
 RunResult run_program(const Workdir& w, const std::function<void()>& in_child) {
+    return finish_program(w, start_program(w, in_child));
+}
+
+int start_program(const Workdir& w, const std::function<void()>& in_child) {
     const fs::path out_file = w.root / "stdout.txt";
     const fs::path err_file = w.root / "stderr.txt";
     const std::string exe = w.program.string();
@@ -130,6 +134,10 @@ RunResult run_program(const Workdir& w, const std::function<void()>& in_child) {
         ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    return pid;
+}
+
+RunResult finish_program(const Workdir& w, int pid) {
     int wstatus = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (::waitpid(pid, &wstatus, WNOHANG) == 0) {
@@ -141,8 +149,8 @@ RunResult run_program(const Workdir& w, const std::function<void()>& in_child) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     RunResult r;
-    r.out = read_file(out_file);
-    r.err = read_file(err_file);
+    r.out = read_file(w.root / "stdout.txt");
+    r.err = read_file(w.root / "stderr.txt");
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     return r;
 }
@@ -197,6 +205,38 @@ void HeldOpen::release() {
         ::waitpid(pid_, &wstatus, 0);
     }
     pid_ = -1;
+}
+
+int hold_during_save(const fs::path& file, int ms) {
+    const std::string helper = env_or("QUINZENAS_WINE_HOLDER", "");
+    if (helper.empty()) {
+        throw std::runtime_error("QUINZENAS_WINE_HOLDER names no helper (hold_open.exe)");
+    }
+    ensure_wine_prefix();
+    const fs::path said = fs::path(file).parent_path().parent_path() / "helper.txt";
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        const int out = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0) ::_exit(127);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        exec_under_wine({wine_loader(), helper, shown_path(file), std::to_string(ms)});
+        ::_exit(127);
+    }
+    // Wine takes a while to start: the run begins once the helper looks for the save.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (read_file(said).find("esperando") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return pid;
+}
+
+std::string finish_helper(int pid, const fs::path& file) {
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    return read_file(fs::path(file).parent_path().parent_path() / "helper.txt");
 }
 
 void put_example(const Workdir& w, const std::string& deck, const std::string& workbook_name,

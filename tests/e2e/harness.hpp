@@ -55,6 +55,11 @@ struct RunResult {
 // applies to Wine as well).
 RunResult run_program(const Workdir& w, const std::function<void()>& in_child = {});
 
+// The same run started without waiting for it: `finish_program` waits for it (killing it after
+// two minutes) and gives its result.
+int start_program(const Workdir& w, const std::function<void()>& in_child = {});
+RunResult finish_program(const Workdir& w, int pid);
+
 // Under Wine: the Windows helper that QUINZENAS_WINE_HOLDER names (hold_open.exe) holds `file`
 // open with no sharing, as a presentation program holds the deck it shows, from construction
 // until the object is destroyed. Throws when there is no helper or it cannot open the file.
@@ -69,6 +74,13 @@ struct HeldOpen {
     int pid_ = -1;
     int to_helper_ = -1;  // the helper's standard input: closing it releases the file
 };
+
+// Under Wine: starts the helper so that, once a save begins in the folder of `file` (its
+// temporary file appears), it holds `file` open with no sharing for `ms` milliseconds, then
+// lets it go; gives the helper's process id, for `finish_helper`, which waits for it and gives
+// what it said. What it says goes to helper.txt beside the folder of `file`.
+int hold_during_save(const std::filesystem::path& file, int ms);
+std::string finish_helper(int pid, const std::filesystem::path& file);
 
 // Puts the example's colours file, workbook and template into the folder: the workbook and the
 // template under the names given, the template taken from tests/fixtures/ when `deck` is given.

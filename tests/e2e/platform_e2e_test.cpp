@@ -151,9 +151,11 @@ TEST(WindowsBuild, OutputHeldOpenByAnotherProgramIsKept) {
         RunResult r = run_program(w);
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.out.ends_with("\nERRO INESPERADO:\n" + PROMPT)) << r.out;
-        const std::string said = "quinzenas: falha inesperada: o arquivo " +
-                                 shown_path(w.path("modelo_ATUALIZADO.pptx")) +
-                                 " esta aberto em outro programa; feche-o e rode de novo: ";
+        const std::string said =
+            "Corrija o que a linha abaixo aponta (a celula, a chave ou o "
+            "arquivo) e execute novamente:\no arquivo " +
+            shown_path(w.path("modelo_ATUALIZADO.pptx")) +
+            " esta aberto em outro programa; feche-o e rode de novo: ";
         EXPECT_TRUE(r.err.starts_with(said)) << r.err;
         // Windows's own words and the error's code follow.
         EXPECT_TRUE(std::regex_match(r.err.substr(std::min(said.size(), r.err.size())),

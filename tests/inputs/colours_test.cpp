@@ -96,7 +96,6 @@ TEST(LoadColours, SyntaxErrorsNameLineAndColumn) {
         {"{\n\n  \"a\": [1, 2\n", 4, 1},  // the end of the text
         {"{\"a\":\n  tru }", 2, 6},
         {"\n\n", 3, 1},
-        {"{\"a\": \"\xFF\"}", 1, 8},
     };
     test::TempDir tmp;
     for (const Case& c : cases) {
@@ -116,6 +115,46 @@ TEST(LoadColours, SyntaxErrorsNameLineAndColumn) {
                       std::string::npos)
                 << what;
         }
+    }
+}
+
+// A text that is not UTF-8 (saved as ANSI) is told apart from a syntax error: the first byte
+// that is no UTF-8 is named by its line and column, counted in characters, with how to save the
+// file in UTF-8. A byte-order mark says how to save the file without one.
+TEST(LoadColours, TextNotInUtf8NamesTheFirstBadByteAndHowToSave) {
+    struct Case {
+        std::string content;
+        std::string place;
+    } cases[] = {
+        {"{\"a\": \"\xFF\"}", "o byte 0xFF na linha 1, coluna 8 "},
+        {"{\n  \"obra\": \"S\xC3\xA3o Jo\xE3o\"}", "o byte 0xE3 na linha 2, coluna 18 "},
+        {"{\"a\": \"\xC0\xAF\"}", "o byte 0xC0 na linha 1, coluna 8 "},          // overlong
+        {"{\"a\": \"\xED\xA0\x80\"}", "o byte 0xED na linha 1, coluna 8 "},      // surrogate
+        {"{\"a\": \"\xF4\x90\x80\x80\"}", "o byte 0xF4 na linha 1, coluna 8 "},  // > U+10FFFF
+        {"{\"a\": 1}\n\xE2\x82", "o byte 0xE2 na linha 2, coluna 1 "},           // cut at the end
+    };
+    test::TempDir tmp;
+    for (const Case& c : cases) {
+        try {
+            load_colours(write_colours(tmp, c.content));
+            ADD_FAILURE() << "parsed: " << c.content;
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("o arquivo de cores nao esta em UTF-8: "), std::string::npos)
+                << what;
+            EXPECT_NE(what.find(c.place + "nao forma um caractere UTF-8"), std::string::npos)
+                << what;
+            EXPECT_NE(what.find("em Codificacao escolha \"UTF-8\""), std::string::npos) << what;
+            EXPECT_EQ(what.find("JSON"), std::string::npos) << what;
+        }
+    }
+    try {
+        load_colours(write_colours(tmp, "\xEF\xBB\xBF{}"));
+        ADD_FAILURE() << "parsed a file with a byte-order mark";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("(BOM)"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("(e nao \"UTF-8 com BOM\""), std::string::npos)
+            << e.what();
     }
 }
 
