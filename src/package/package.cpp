@@ -147,7 +147,25 @@ void Package::submit(Part& p, std::string name, std::string text) {
 void Package::finish_part(const PartName& name, PartWriter write) {
     Part& p = part(name);
     p.state = Finished{deflater().submit(p.name, std::move(write))};
-    // Its relationships are final too: written out and compressed now, and no longer held.
+    finish_relationships(name);
+}
+
+void Package::finish_copies() {
+    for (const std::string& name : unfinished_copies_) {
+        auto* parsed = std::get_if<Parsed>(&part(name).state);
+        if (!parsed) {
+            finish_relationships(name);
+            continue;
+        }
+        // The worker that writes the markup owns the tree, and frees it.
+        std::shared_ptr<xmlDoc> doc(parsed->doc.release(), XmlDocFree{});
+        finish_part(name, [doc](std::string& out) { out = serialize(doc.get()); });
+    }
+    unfinished_copies_.clear();
+}
+
+void Package::finish_relationships(const PartName& name) {
+    // Relationships that are final are written out and compressed now, and no longer held.
     const auto rels = rels_.find(name);
     if (rels == rels_.end()) return;
     if (rels->second.changed) {
@@ -255,6 +273,7 @@ std::string Package::copy_part_tree(const PartName& top, const CopyRule& rule,
         add(name, std::move(state));
         copies.emplace(spelled, name);
         made.push_back(spelled);
+        unfinished_copies_.push_back(name);
         if (const auto o = types_.overrides.find(original); o != types_.overrides.end()) {
             add_override(types_, name, std::string(o->second));
         }

@@ -92,6 +92,11 @@ class Package {
     std::string copy_part_tree(const PartName& part, const CopyRule& rule,
                                PartMap<std::string>& copies);
 
+    // Finishes every part copied by copy_part_tree since the last call, with its relationships,
+    // so that copies are not held until the save: their markup, when it was edited, is written
+    // and compressed on a worker.
+    void finish_copies();
+
     // Writes every part to `out_path` atomically: unchanged parts with their compressed bytes as
     // they are, edited and new parts serialized once. Every part is finished then: no markup tree
     // of the package may be used afterwards.
@@ -122,6 +127,7 @@ class Package {
     Part& add(const PartName& name, std::variant<InArchive, Parsed, Finished> state);
     Relationships& mutable_relationships(const PartName& source);
     void submit(Part& part, std::string name, std::string text);
+    void finish_relationships(const PartName& source);
     DeflatePool& deflater();
 
     ZipReader zip_;
@@ -132,6 +138,7 @@ class Package {
     // The next number to try for a new name, by stem and extension.
     std::unordered_map<std::string, long long> next_number_;
     std::unique_ptr<DeflatePool> deflater_;
+    std::vector<std::string> unfinished_copies_;
 };
 
 }  // namespace quinzenas::package

@@ -147,6 +147,8 @@ void finish_slide(Presentation& prs, const Slide& slide, PartWriter write_shapes
         write_shapes(out);
         out.append(around.tail);
     });
+    // The parts the slide owns as a copy are final too.
+    prs.pkg.finish_copies();
 }
 
 void save_presentation(Presentation& prs, const std::string& out_path) { prs.pkg.save(out_path); }
