@@ -200,6 +200,31 @@ const Mutation MUTATIONS[] = {
      },
      "", ""},
 
+    // Rules of the package the schemas do not see.
+    {"TwoSpellingsOfOnePart",
+     [](Entries& e) {
+         std::string copy = entry(e, "ppt/media/image1.png");
+         e.emplace_back("ppt/media/Image%31.png", std::move(copy));
+     },
+     "ppt/media/Image%31.png", "mesmo nome de parte que ppt/media/image1.png"},
+    {"ChartTypedAsPlainXml",
+     [](Entries& e) {
+         replace(e, TYPES,
+                 "<Override PartName=\"/ppt/charts/chart1.xml\" ContentType=\"application/"
+                 "vnd.openxmlformats-officedocument.drawingml.chart+xml\"/>",
+                 "");
+     },
+     "ppt/slides/slide1.xml", "(chart) aponta para ppt/charts/chart1.xml, do tipo application/xml",
+     false, "real/grafico.pptx"},
+    {"SlideOnTwoLayouts",
+     [](Entries& e) {
+         relate_also(e, SLIDE_RELS, rel_type("slideLayout"), "../slideLayouts/slideLayout1.xml");
+     },
+     SLIDE, "2 layouts de slide"},
+    {"ShapeIdBeyond32Bits",
+     [](Entries& e) { replace(e, SLIDE, "<p:cNvPr id=\"8\" ", "<p:cNvPr id=\"4294967296\" "); },
+     SLIDE, "id de forma 4294967296 fora de 0..4294967295"},
+
     // Parts that belong to one slide, related from a second one (the cover).
     {"ChartOfTwoSlides",
      [](Entries& e) {
