@@ -275,7 +275,7 @@ std::string Package::copy_part_tree(const PartName& top, const CopyRule& rule,
         made.push_back(spelled);
         unfinished_copies_.push_back(name);
         if (const auto o = types_.overrides.find(original); o != types_.overrides.end()) {
-            add_override(types_, name, std::string(o->second));
+            add_override(types_, name, std::string(types_.types[o->second]));
         }
         for (const Relationship& r : relationships(original).list) {
             if (!r.external && rule(r, content_type(r.target_part)) == CopyAction::own &&
@@ -317,8 +317,8 @@ void Package::save(const std::string& out_path) {
         submit(part(rels.part), rels.part, serialize_relationships(rels));
     }
     rels_.clear();
-    if (types_.changed) {
-        submit(part(CONTENT_TYPES_PART), CONTENT_TYPES_PART, serialize(types_.doc.get()));
+    if (changed(types_)) {
+        submit(part(CONTENT_TYPES_PART), CONTENT_TYPES_PART, serialize_content_types(types_));
     }
     for (Part& p : parts_) {
         if (auto* parsed = std::get_if<Parsed>(&p.state)) {

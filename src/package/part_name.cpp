@@ -44,7 +44,8 @@ std::string as_uri_path(const std::string& name) {
 
 PartName::PartName(std::string written) : written_(std::move(written)) {
     if (!written_.empty() && written_.front() == '/') written_.erase(written_.begin());
-    canonical_ = canonical_form(written_);
+    std::string canonical = canonical_form(written_);
+    if (canonical != written_) canonical_ = std::move(canonical);
 }
 
 std::string canonical_form(std::string_view written) {

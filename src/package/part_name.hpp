@@ -21,16 +21,16 @@ class PartName {
     PartName(const char* written) : PartName(std::string(written)) {}
 
     const std::string& str() const { return written_; }
-    const std::string& canonical() const { return canonical_; }
+    const std::string& canonical() const { return canonical_.empty() ? written_ : canonical_; }
     bool empty() const { return written_.empty(); }
 
     friend bool operator==(const PartName& a, const PartName& b) {
-        return a.canonical_ == b.canonical_;
+        return a.canonical() == b.canonical();
     }
 
   private:
     std::string written_;
-    std::string canonical_;
+    std::string canonical_;  // empty when it is the written name itself, as it mostly is
 };
 
 struct PartNameHash {

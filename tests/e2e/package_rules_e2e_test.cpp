@@ -29,8 +29,7 @@ constexpr const char* PRESENTATION_RELS = "ppt/_rels/presentation.xml.rels";
 
 std::string relationship(const std::string& id, const std::string& type,
                          const std::string& target) {
-    return "<Relationship Id=\"" + id + "\" Type=\"" + R + type + "\" Target=\"" + target +
-           "\"/>";
+    return "<Relationship Id=\"" + id + "\" Type=\"" + R + type + "\" Target=\"" + target + "\"/>";
 }
 
 // The parts a saved deck's slides relate, by relationship kind ("image", "slideLayout", ...).
@@ -54,8 +53,7 @@ TEST(PackageRulesRun, TemplatesThatSpellPartNamesOtherwiseGiveValidDecks) {
     const fs::path example = example_file("modelo.pptx");
     const Case cases[] = {
         // The closing slide stored as Slide4.xml: no copy may take its name or its relationships.
-        {"closing slide named with a capital",
-         example,
+        {"closing slide named with a capital", example,
          [](const fs::path& src) {
              return EntryEdits{
                  {"ppt/slides/slide3.xml", std::nullopt},
@@ -69,11 +67,11 @@ TEST(PackageRulesRun, TemplatesThatSpellPartNamesOtherwiseGiveValidDecks) {
                                       "/ppt/slides/Slide4.xml")}};
          }},
         // An override that spells the chart's name in other letters still types its copies.
-        {"content type override in other letters",
-         fixture("real/grafico.pptx"),
+        {"content type override in other letters", fixture("real/grafico.pptx"),
          [](const fs::path& src) {
-             return EntryEdits{{TYPES, replace_once(entry_text(src, TYPES), "/ppt/charts/chart1.xml",
-                                                    "/ppt/charts/Chart1.xml")}};
+             return EntryEdits{
+                 {TYPES, replace_once(entry_text(src, TYPES), "/ppt/charts/chart1.xml",
+                                      "/ppt/charts/Chart1.xml")}};
          }},
         // A relationships part left over from a removed slide 4 is no new slide's.
         {"relationships part left over",
@@ -86,8 +84,7 @@ TEST(PackageRulesRun, TemplatesThatSpellPartNamesOtherwiseGiveValidDecks) {
           "ppt/slides/slide4.xml"}},
         // The package's own relationships reach custom XML from above the root, as LibreOffice
         // writes them: a ".." at the root stays at the root.
-        {"package relationship that climbs above the root",
-         example,
+        {"package relationship that climbs above the root", example,
          [](const fs::path& src) {
              return EntryEdits{
                  {"_rels/.rels",
