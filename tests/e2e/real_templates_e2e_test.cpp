@@ -502,7 +502,10 @@ TEST(RealTemplateRun, LibreOfficeOpensEveryDeck) {
         ASSERT_EQ(r.status, 0) << t.file << r.out << r.err;
         std::string name = fs::path(t.file).stem().string() + ".pptx";
         fs::copy_file(run.path("modelo_ATUALIZADO.pptx"), decks / name);
-        slides[name] = t.slides + periods_in(r.out) - 1;
+        // A hidden fortnight slide gives hidden copies, and hidden slides are not exported.
+        Presentation source = open_presentation(fixture(t.file).string());
+        const bool hidden = attr(root(slide_at(source, 1).doc), "show") == "0";
+        slides[name] = t.slides + periods_in(r.out) - 1 - (hidden ? periods_in(r.out) : 0);
         files += " '" + (decks / name).string() + "'";
     }
     const fs::path pdf_dir = w.dir.parent_path() / "pdf";
