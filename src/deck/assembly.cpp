@@ -65,6 +65,10 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
             "encerramento).");
     }
     update_legend_colors(presentation::slide_at(prs, TEMPLATE_IDX), tables);
+    const std::string show =
+        package::attr(package::root(presentation::slide_at(prs, TEMPLATE_IDX).doc), "show")
+            .value_or("1");
+    const bool fortnight_hidden = show == "0" || show == "false";
     // Copies take slide 2's shape ids as they are; overlays come above all of them.
     markup.shape_id_counter =
         std::max(markup.shape_id_counter,
@@ -98,7 +102,9 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
     }
     presentation::move_slide_to_end(prs, CLOSING_IDX);
     presentation::regroup_sections(prs);
-    presentation::update_slide_count(prs);
+    // A hidden fortnight slide gives hidden copies.
+    const std::size_t copies = periods.empty() ? 0 : periods.size() - 1;
+    presentation::update_slide_count(prs, fortnight_hidden ? copies : 0);
     const std::size_t slides = presentation::slide_id_entries(prs).size();
     presentation::save_presentation(prs, output_path);
     return slides;

@@ -205,6 +205,12 @@ XmlNode copy_node(const xmlNode* node, xmlDoc* doc) {
     return XmlNode(copy);
 }
 
+XmlDoc copy_document(xmlDoc* doc) {
+    XmlDoc copy(xmlCopyDoc(doc, 1));
+    if (!copy) throw std::runtime_error("falha ao copiar um documento de marcacao");
+    return copy;
+}
+
 xmlNode* append_child(xmlNode* parent, XmlNode child) {
     xmlNode* n = xmlAddChild(parent, child.get());
     if (!n) throw std::runtime_error("falha ao inserir um elemento de marcacao");

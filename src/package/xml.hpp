@@ -93,6 +93,9 @@ xmlNode* insert_before(xmlNode* sibling, XmlNode child);
 // A deep copy of `node` owned by `doc`, not yet linked into its tree.
 XmlNode copy_node(const xmlNode* node, xmlDoc* doc);
 
+// A deep copy of a whole document.
+XmlDoc copy_document(xmlDoc* doc);
+
 // Makes `node` the last child of its parent.
 void move_to_end(xmlNode* node);
 

@@ -118,10 +118,14 @@ std::string slide_layout(Presentation& prs, const Slide& slide) {
 }
 
 Slide add_slide(Presentation& prs, const std::string& layout_part) {
+    return add_slide(prs, layout_part, parse_xml(EMPTY_SLIDE, "slide novo"));
+}
+
+Slide add_slide(Presentation& prs, const std::string& layout_part, XmlDoc markup) {
     if (!prs.sld_id_lst) throw std::runtime_error("apresentacao sem lista de slides");
     const std::string name =
         prs.pkg.new_part_name("ppt/slides/slide", ".xml", prs.next_slide_number);
-    prs.pkg.add_part(name, SLIDE_TYPE, parse_xml(EMPTY_SLIDE, name));
+    prs.pkg.add_part(name, SLIDE_TYPE, std::move(markup));
     prs.pkg.add_relationship(name, REL_SLIDE_LAYOUT, layout_part);
     const std::string rid = prs.pkg.add_relationship(prs.part, REL_SLIDE, name);
 

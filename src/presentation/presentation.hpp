@@ -48,6 +48,8 @@ std::string slide_layout(Presentation& prs, const Slide& slide);
 
 // A new, empty slide on `layout_part`, its entry appended last to the slide id list.
 Slide add_slide(Presentation& prs, const std::string& layout_part);
+// The same with the given slide markup.
+Slide add_slide(Presentation& prs, const std::string& layout_part, package::XmlDoc markup);
 
 // Moves the entry at `index` of the slide id list to the end, with its id and r:id.
 void move_slide_to_end(Presentation& prs, std::size_t index);

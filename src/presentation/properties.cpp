@@ -1,5 +1,8 @@
 #include "presentation/properties.hpp"
 
+#include <charconv>
+#include <string>
+
 namespace quinzenas::presentation {
 
 using namespace package;
@@ -13,13 +16,20 @@ constexpr const char* REL_EXTENDED_PROPS =
 
 }  // namespace
 
-void update_slide_count(Presentation& prs) {
+void update_slide_count(Presentation& prs, std::size_t hidden_added) {
     const std::optional<Relationship> props = prs.pkg.find_relationship("", REL_EXTENDED_PROPS);
     if (!props || !prs.pkg.has_part(props->target_part)) return;
-    xmlNode* count =
-        first_child(root(prs.pkg.edit_part(props->target_part)), NS_EXTENDED_PROPS, "Slides");
-    if (!count) return;
-    set_text(count, std::to_string(slide_id_entries(prs).size()));
+    xmlNode* top = root(prs.pkg.edit_part(props->target_part));
+    if (xmlNode* count = first_child(top, NS_EXTENDED_PROPS, "Slides")) {
+        set_text(count, std::to_string(slide_id_entries(prs).size()));
+    }
+    xmlNode* hidden = first_child(top, NS_EXTENDED_PROPS, "HiddenSlides");
+    if (!hidden || hidden_added == 0) return;
+    std::size_t before = 0;
+    const std::string text = text_of(hidden);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), before);
+    if (ec != std::errc() || end != text.data() + text.size()) return;
+    set_text(hidden, std::to_string(before + hidden_added));
 }
 
 }  // namespace quinzenas::presentation

@@ -2,10 +2,10 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
-
-#include "presentation/shapes.hpp"
 
 namespace quinzenas::presentation {
 
@@ -13,37 +13,24 @@ using namespace package;
 
 namespace {
 
-constexpr const char* NS_MC = "http://schemas.openxmlformats.org/markup-compatibility/2006";
 constexpr const char* NS_DSP = "http://schemas.microsoft.com/office/drawing/2008/diagram";
+constexpr const char* NS_P14 = "http://schemas.microsoft.com/office/powerpoint/2010/main";
 
 using RidMap = std::unordered_map<std::string, std::string>;
 
-// What a copy of a slide takes from its shape tree: the shapes and the mc:AlternateContent
-// elements that hold shapes (ink, for one), in document order.
-std::vector<xmlNode*> tree_content(xmlNode* tree) {
-    std::vector<xmlNode*> out;
-    for (xmlNode* c = tree ? tree->children : nullptr; c; c = c->next) {
-        if (is(c, NS_MC, "AlternateContent") || is_shape(c)) out.push_back(c);
-    }
-    return out;
-}
-
-// The slide's own data after its shape tree: its tags (p:custDataLst) and controls (p:controls).
-std::vector<xmlNode*> slide_data(const Slide& slide) {
-    std::vector<xmlNode*> out;
-    xmlNode* c_sld = first_child(root(slide.doc), NS_P, "cSld");
-    for (const char* kind : {"custDataLst", "controls"}) {
-        if (xmlNode* n = first_child(c_sld, NS_P, kind)) out.push_back(n);
-    }
-    return out;
-}
-
-// Relates `copy`, a new slide, as a copy of `source` and returns the map from the source's
-// relationship ids to the copy's.
-RidMap relate_copy(Presentation& prs, const std::string& source, const std::string& copy,
-                   const CopyPolicy& policy) {
-    Package& pkg = prs.pkg;
+// How a copy relates to what its source relates: the copy's id for each source relationship it
+// keeps, and the ids of those it leaves behind.
+struct Relating {
     RidMap rid_map;
+    std::unordered_set<std::string> left;
+};
+
+// Relates `copy`, a new slide, as a copy of `source`.
+Relating relate_copy(Presentation& prs, const std::string& source, const std::string& copy,
+                     const CopyPolicy& policy) {
+    Package& pkg = prs.pkg;
+    Relating out;
+    RidMap& rid_map = out.rid_map;
     PartMap<std::string> copies;  // source's parts -> the copy's
     const CopyRule below = [&](const Relationship& r, const std::string& type) {
         return policy(r, type) == Carry::own ? CopyAction::own : CopyAction::share;
@@ -53,8 +40,9 @@ RidMap relate_copy(Presentation& prs, const std::string& source, const std::stri
         // The copy has its own layout, given when it was made.
         if (!r.external && type_kind(r.type) == "slideLayout") continue;
         const Carry carry = r.external ? Carry::share : policy(r, pkg.content_type(r.target_part));
-        if (carry == Carry::leave) continue;
-        if (r.external) {
+        if (carry == Carry::leave) {
+            out.left.insert(r.id);
+        } else if (r.external) {
             rid_map[r.id] = pkg.add_external_relationship(copy, r.type, r.target);
         } else if (carry == Carry::share) {
             rid_map[r.id] = pkg.relate(copy, r.type, r.target_part);
@@ -73,33 +61,73 @@ RidMap relate_copy(Presentation& prs, const std::string& source, const std::stri
         const auto drawing = rid_map.find(attr(ext, "relId").value_or(""));
         if (drawing != rid_map.end()) set_attr(ext, "relId", drawing->second);
     }
-    return rid_map;
+    return out;
+}
+
+// Redirects every relationship reference in the subtree of `n` (the siblings that follow it
+// too) through `rel.rid_map`; the elements that name a relationship the copy left behind go to
+// `leaving`.
+void redirect(xmlNode* n, const Relating& rel, std::vector<xmlNode*>& leaving) {
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        for (xmlAttr* a = n->properties; a; a = a->next) {
+            if (!a->ns || !xmlStrEqual(a->ns->href, BAD_CAST NS_R)) continue;
+            const char* name = reinterpret_cast<const char*>(a->name);
+            const std::string value = attr(n, name, NS_R).value_or("");
+            if (rel.left.count(value)) {
+                leaving.push_back(n);
+            } else if (const auto it = rel.rid_map.find(value); it != rel.rid_map.end()) {
+                xmlSetNsProp(n, a->ns, a->name, BAD_CAST it->second.c_str());
+            }
+        }
+        redirect(n->children, rel, leaving);
+    }
+}
+
+// The extension (p:ext) of an extension list that holds `n`, or nullptr.
+xmlNode* enclosing_extension(xmlNode* n) {
+    for (; n && n->type == XML_ELEMENT_NODE; n = n->parent) {
+        if (is(n, NS_P, "ext") && is(n->parent, NS_P, "extLst")) return n;
+    }
+    return nullptr;
+}
+
+// Takes out of the copy what names one slide only: the slide's creation id (p14:creationId,
+// which the presentation program gives each slide it makes, in the extension list of the slide
+// or of its shape tree), and the extensions that refer to what the copy left behind (a threaded
+// comments part, named by p188:commentRel). An extension list left empty goes too.
+void drop_slide_identity(xmlDoc* doc, const std::vector<xmlNode*>& leaving) {
+    std::vector<xmlNode*> drop;
+    for (xmlNode* n : leaving) {
+        if (xmlNode* ext = enclosing_extension(n)) drop.push_back(ext);
+    }
+    xmlNode* sld = root(doc);
+    xmlNode* c_sld = first_child(sld, NS_P, "cSld");
+    std::vector<xmlNode*> lists;
+    for (xmlNode* owner : {sld, c_sld, first_child(c_sld, NS_P, "spTree")}) {
+        if (xmlNode* list = first_child(owner, NS_P, "extLst")) lists.push_back(list);
+    }
+    for (xmlNode* list : lists) {
+        for (xmlNode* ext : children(list, NS_P, "ext")) {
+            if (first_child(ext, NS_P14, "creationId")) drop.push_back(ext);
+        }
+    }
+    std::sort(drop.begin(), drop.end());
+    drop.erase(std::unique(drop.begin(), drop.end()), drop.end());
+    for (xmlNode* ext : drop) remove_node(ext);
+    for (xmlNode* list : lists) {
+        if (element_children(list).empty()) remove_node(list);
+    }
 }
 
 }  // namespace
 
 Slide copy_slide(Presentation& prs, const Slide& source, const CopyPolicy& policy) {
-    const Slide copy = add_slide(prs, slide_layout(prs, source));
-    xmlNode* tree = shape_tree(copy);
-    for (xmlNode* shape : shapes(tree)) remove_node(shape);
-
-    const RidMap rid_map = relate_copy(prs, source.part, copy.part, policy);
-    const auto redirect = [&](xmlNode* clone) {
-        rewrite_attrs(clone, NS_R,
-                      [&](const std::string&, const std::string& id) -> std::optional<std::string> {
-                          const auto it = rid_map.find(id);
-                          if (it == rid_map.end()) return std::nullopt;
-                          return it->second;
-                      });
-    };
-    for (xmlNode* shape : tree_content(shape_tree(source))) {
-        redirect(append_child(tree, copy_node(shape, copy.doc)));
-    }
-    // Its tags and controls follow the shape tree, in that order.
-    xmlNode* c_sld = first_child(root(copy.doc), NS_P, "cSld");
-    for (xmlNode* data : slide_data(source)) {
-        redirect(append_child(c_sld, copy_node(data, copy.doc)));
-    }
+    const Slide copy = add_slide(prs, slide_layout(prs, source), copy_document(source.doc));
+    const Relating rel = relate_copy(prs, source.part, copy.part, policy);
+    std::vector<xmlNode*> leaving;
+    redirect(root(copy.doc), rel, leaving);
+    drop_slide_identity(copy.doc, leaving);
     return copy;
 }
 

@@ -13,11 +13,13 @@ enum class Carry { leave, share, own };
 using CopyPolicy =
     std::function<Carry(const package::Relationship& r, const std::string& target_type)>;
 
-// Appends a copy of `source` on the same layout: its shapes (and the mc:AlternateContent elements
-// of its shape tree that hold shapes), then its tags and controls, with every relationship
-// reference redirected to the copy's own relationships. External targets stay external; each
-// internal relationship of the slide goes as `policy` says, and the copy keeps its own layout
-// relationship whatever the policy says of the source's. A copied SmartArt data part names, in
+// Appends a copy of `source` on the same layout: its whole markup (shapes, background, colour
+// map override, transition, timing, the slide's attributes, name and tags...), with every
+// relationship reference redirected to the copy's own relationships. External targets stay
+// external; each internal relationship of the slide goes as `policy` says, and the copy keeps
+// its own layout relationship whatever the policy says of the source's. What names one slide
+// only is left out of the copy: the slide's creation id, and the extensions that refer to a
+// relationship the copy leaves behind. A copied SmartArt data part names, in
 // dsp:dataModelExt/@relId, the copy's relationship to its own drawing part.
 Slide copy_slide(Presentation& prs, const Slide& source, const CopyPolicy& policy);
 

@@ -554,6 +554,46 @@ void check_shape_ids(const std::string& part, xmlDoc* doc, Problems& out) {
     }
 }
 
+// Every shape id of a slide's shape tree (every p:cNvPr, through groups and both branches of
+// an mc:AlternateContent).
+void all_shape_ids(const xmlNode* n, std::set<std::string>& out) {
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (local_name(n) == "cNvPr") out.insert(id_key(attr(n, "id").value_or("")));
+        all_shape_ids(n->children, out);
+    }
+}
+
+// Elements of a slide's animations that name a shape by its id (spid).
+constexpr const char* SHAPE_TARGETS[] = {"spTgt", "bldP", "bldDgm", "bldOleChart", "bldGraphic"};
+
+void check_targets(const std::string& part, const xmlNode* n, const std::set<std::string>& ids,
+                   Problems& out) {
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        for (const char* kind : SHAPE_TARGETS) {
+            if (!is(n, NS_P, kind)) continue;
+            const std::string spid = attr(n, "spid").value_or("");
+            if (!ids.count(id_key(spid))) {
+                out.push_back(part + ": p:" + kind + " spid=\"" + spid +
+                              "\" nao nomeia uma forma do slide");
+            }
+        }
+        check_targets(part, n->children, ids, out);
+    }
+}
+
+// The animations of a slide (p:timing, bare or inside mc:AlternateContent: its effects, media
+// nodes and build list) name shapes of that slide.
+void check_timing_targets(const std::string& part, xmlDoc* doc, Problems& out) {
+    xmlNode* top = root(doc);
+    std::set<std::string> ids;
+    all_shape_ids(first_child(first_child(top, NS_P, "cSld"), NS_P, "spTree"), ids);
+    for (xmlNode* c : element_children(top)) {
+        if (!is(c, NS_P, "cSld")) check_targets(part, c->children, ids, out);
+    }
+}
+
 std::string type_suffix(const std::string& type) { return type.substr(type.rfind('/') + 1); }
 
 std::string joined(const std::set<std::string>& names) {
@@ -804,6 +844,7 @@ Problems check(const std::string& path, const std::string& schemas_dir) {
             check_sections(part, doc.get(), out);
         } else {
             check_shape_ids(part, doc.get(), out);
+            check_timing_targets(part, doc.get(), out);
         }
         strip_markup_compatibility(doc.get());
         validate(doc.get(), schemas, PML_XSD, part, out);

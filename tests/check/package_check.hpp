@@ -23,7 +23,8 @@ namespace quinzenas::test {
 // twice; the section list, when there is one, holds every slide once and in the order of the
 // slide id list; shape ids are unique within each slide, through groups and within each branch
 // of an mc:AlternateContent (ids inside a shape's content, such as the fallback picture of an
-// embedded object, are not counted); a part that belongs to one slide (chart, SmartArt part,
+// embedded object, are not counted); every shape a slide's animations name (p:spTgt, media nodes,
+// the build list) is a shape of that slide; a part that belongs to one slide (chart, SmartArt part,
 // embedded object or package, VML drawing, tags, comments, notes slide, content part, control,
 // and every part these reach but media) is reached from one slide only; a SmartArt data part's
 // dsp:dataModelExt/@relId names its slide's relationship to a diagram drawing; docProps/app.xml

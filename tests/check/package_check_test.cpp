@@ -98,7 +98,61 @@ constexpr const char* PRESENTATION = "ppt/presentation.xml";
 
 void PrintTo(const Mutation& m, std::ostream* os) { *os << m.name; }
 
+// A slide timing that shows shape `spid` and plays the media of shape `media`.
+std::string timing(const std::string& spid, const std::string& media) {
+    return "<p:timing><p:tnLst><p:par><p:cTn id=\"1\" nodeType=\"tmRoot\"><p:childTnLst><p:set>"
+           "<p:cBhvr><p:cTn id=\"2\" dur=\"1\"/><p:tgtEl><p:spTgt spid=\"" +
+           spid +
+           "\"/></p:tgtEl><p:attrNameLst><p:attrName>style.visibility</p:attrName>"
+           "</p:attrNameLst></p:cBhvr><p:to><p:strVal val=\"visible\"/></p:to></p:set>"
+           "<p:audio><p:cMediaNode vol=\"80000\"><p:cTn id=\"3\" fill=\"hold\"/><p:tgtEl>"
+           "<p:spTgt spid=\"" +
+           media +
+           "\"/></p:tgtEl></p:cMediaNode></p:audio></p:childTnLst></p:cTn></p:par>"
+           "</p:tnLst></p:timing>";
+}
+
 const Mutation MUTATIONS[] = {
+    {"AnimationOfAShapeOfTheSlide",
+     [](Entries& e) {
+         replace(e, SLIDE, CLR_MAP_OVR, std::string(CLR_MAP_OVR) + timing("2", "3"));
+     },
+     "", "", true},
+    {"AnimationOfAShapeTheSlideLacks",
+     [](Entries& e) {
+         replace(e, SLIDE, CLR_MAP_OVR, std::string(CLR_MAP_OVR) + timing("77", "3"));
+     },
+     SLIDE, "p:spTgt spid=\"77\" nao nomeia uma forma do slide"},
+    {"MediaNodeOfAShapeTheSlideLacks",
+     [](Entries& e) {
+         replace(e, SLIDE, CLR_MAP_OVR, std::string(CLR_MAP_OVR) + timing("2", "78"));
+     },
+     SLIDE, "p:spTgt spid=\"78\" nao nomeia uma forma do slide"},
+    {"BuildListOfAShapeTheSlideLacks",  // inside the alternate content of the timing
+     [](Entries& e) {
+         std::string t = timing("2", "3");
+         t.insert(t.size() - std::string("</p:timing>").size(),
+                  "<p:bldLst><p:bldP spid=\"79\" grpId=\"0\"/></p:bldLst>");
+         replace(e, SLIDE, CLR_MAP_OVR,
+                 std::string(CLR_MAP_OVR) + "<mc:AlternateContent " + MC_DECL +
+                     "><mc:Choice Requires=\"p14\">" + t + "</mc:Choice></mc:AlternateContent>");
+     },
+     SLIDE, "p:bldP spid=\"79\" nao nomeia uma forma do slide"},
+    {"DanglingBackgroundPicture",
+     [](Entries& e) {
+         replace(e, SLIDE, "<p:cSld>",
+                 "<p:cSld><p:bg><p:bgPr><a:blipFill><a:blip r:embed=\"rId98\"/><a:stretch>"
+                 "<a:fillRect/></a:stretch></a:blipFill><a:effectLst/></p:bgPr></p:bg>");
+     },
+     SLIDE, "r:embed=\"rId98\" sem relacao"},
+    {"DanglingTransitionSound",
+     [](Entries& e) {
+         replace(e, SLIDE, CLR_MAP_OVR,
+                 std::string(CLR_MAP_OVR) +
+                     "<p:transition><p:fade/><p:sndAc><p:stSnd><p:snd r:embed=\"rId97\" "
+                     "name=\"som.wav\"/></p:stSnd></p:sndAc></p:transition>");
+     },
+     SLIDE, "r:embed=\"rId97\" sem relacao"},
     {"DanglingEmbed",
      [](Entries& e) { replace(e, SLIDE, "r:embed=\"rId3\"", "r:embed=\"rId99\""); }, SLIDE,
      "r:embed=\"rId99\" sem relacao"},

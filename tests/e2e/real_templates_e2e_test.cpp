@@ -46,6 +46,13 @@ const Template TEMPLATES[] = {
     {"real/audio.pptx", 3},
     {"real/video.pptx", 3},
     {"real/tinta.pptx", 3},
+    {"real/fundo_imagem_animacao.pptx", 3},
+    {"real/fundo_gradiente_cores.pptx", 3},
+    {"real/fundo_solido_transicao.pptx", 3},
+    {"real/animacoes_trajetorias.pptx", 3},
+    {"real/oculto.pptx", 3},
+    {"modelo_slide_proprio.pptx", 3},
+    {"modelo_oculto_som.pptx", 3},
     {"modelo_secoes.pptx", 5},
     {"modelo_comentarios_marcas.pptx", 3},
     {"modelo_ids_altos.pptx", 3},
@@ -54,6 +61,7 @@ const Template TEMPLATES[] = {
 void PrintTo(const Template& t, std::ostream* os) { *os << t.file; }
 
 constexpr const char* NS_P14 = "http://schemas.microsoft.com/office/powerpoint/2010/main";
+constexpr const char* NS_P188 = "http://schemas.microsoft.com/office/powerpoint/2018/8/main";
 constexpr const char* TITLE_NAME = "CaixaDeTexto 5";
 constexpr const char* LEGEND_NAME = "Legenda";
 
@@ -229,6 +237,33 @@ std::vector<std::string> labelled_content(Contents& c, const Slide& s, std::size
     return out;
 }
 
+// Everything of a slide but its shapes, with references labelled: the attributes of p:sld, the
+// name and background of p:cSld, the shape tree's own properties and extensions, the colour-map
+// override, the transition, the timing, the tags and the extensions. The slide's creation id,
+// which no copy takes, is left out, and so is the reference to threaded comments, which stay with
+// the fortnight slide.
+std::string slide_level_markup(Contents& c, const Slide& s) {
+    XmlNode copy(xmlDocCopyNode(root(s.doc), s.doc, 1));
+    xmlNode* c_sld = first_child(copy.get(), NS_P, "cSld");
+    xmlNode* tree = first_child(c_sld, NS_P, "spTree");
+    for (xmlNode* n : element_children(tree)) {
+        if (!is(n, NS_P, "nvGrpSpPr") && !is(n, NS_P, "grpSpPr") && !is(n, NS_P, "extLst")) {
+            remove_node(n);
+        }
+    }
+    for (xmlNode* list : {first_child(copy.get(), NS_P, "extLst"),
+                          first_child(c_sld, NS_P, "extLst"), first_child(tree, NS_P, "extLst")}) {
+        for (xmlNode* ext : children(list, NS_P, "ext")) {
+            if (first_child(ext, NS_P14, "creationId") || first_child(ext, NS_P188, "commentRel")) {
+                remove_node(ext);
+            }
+        }
+        if (list && element_children(list).empty()) remove_node(list);
+    }
+    label_references(c, s.part, copy.get());
+    return node_text(copy.get());
+}
+
 std::set<std::string> relationship_types(Presentation& prs, const Slide& s) {
     std::set<std::string> out;
     for (const Relationship& r : prs.pkg.relationships(s.part).list) {
@@ -294,6 +329,7 @@ TEST_P(RealTemplateRun, CopiesOwnTheirPartsAndTheDeckIsClean) {
     const Slide fortnight = slide_at(prs, 1);
     EXPECT_EQ(labelled_content(output_parts, fortnight, own), expected);
     const std::set<std::string> slide2_types = relationship_types(prs, fortnight);
+    const std::string slide2_level = slide_level_markup(output_parts, fortnight);
 
     std::vector<Slide> fortnight_slides{fortnight};
     for (std::size_t k = 0; k + 1 < periods; ++k) {
@@ -301,6 +337,7 @@ TEST_P(RealTemplateRun, CopiesOwnTheirPartsAndTheDeckIsClean) {
         SCOPED_TRACE("copia " + std::to_string(k + 1) + ": " + copy.part);
         fortnight_slides.push_back(copy);
         EXPECT_EQ(labelled_content(output_parts, copy, own), expected);
+        EXPECT_EQ(slide_level_markup(output_parts, copy), slide2_level);
         // No notes and no comments travel with a copy; everything else does.
         std::set<std::string> want = slide2_types;
         want.erase("notesSlide");
@@ -465,7 +502,10 @@ TEST(RealTemplateRun, LibreOfficeOpensEveryDeck) {
         ASSERT_EQ(r.status, 0) << t.file << r.out << r.err;
         std::string name = fs::path(t.file).stem().string() + ".pptx";
         fs::copy_file(run.path("modelo_ATUALIZADO.pptx"), decks / name);
-        slides[name] = t.slides + periods_in(r.out) - 1;
+        // A hidden fortnight slide gives hidden copies, and hidden slides are not exported.
+        Presentation source = open_presentation(fixture(t.file).string());
+        const bool hidden = attr(root(slide_at(source, 1).doc), "show") == "0";
+        slides[name] = t.slides + periods_in(r.out) - 1 - (hidden ? periods_in(r.out) : 0);
         files += " '" + (decks / name).string() + "'";
     }
     const fs::path pdf_dir = w.dir.parent_path() / "pdf";
