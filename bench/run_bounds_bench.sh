@@ -35,7 +35,7 @@ run() {
     for (i = 1; i <= n; i++) s = s * 60 + p[i]; printf "%.2f", s }' "$work/err")
   outcome=$(grep -m1 -E '^(OK!|ERRO)' "$work/out" || true)
   if [ "$outcome" = "ERRO INESPERADO:" ]; then
-    outcome="$outcome $(grep -m1 '^quinzenas:' "$work/err" | cut -c1-110 || true)"
+    outcome="$outcome $(sed -n 2p "$work/err" | cut -c1-110 || true)"
   fi
   out_mb=$( (stat -c %s "$dir/modelo_ATUALIZADO.pptx" 2>/dev/null || true) |
     awk '{ printf "%.1f", $1 / 1048576 }')
