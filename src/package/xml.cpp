@@ -248,24 +248,6 @@ std::string text_of(const xmlNode* node) {
     return c ? reinterpret_cast<const char*>(c.get()) : "";
 }
 
-void rewrite_attrs(xmlNode* node, const char* ns,
-                   const std::function<std::optional<std::string>(
-                       const std::string& name, const std::string& value)>& visit) {
-    if (node->type != XML_ELEMENT_NODE) return;
-    for (xmlAttr* a = node->properties; a; a = a->next) {
-        if (!a->ns || !xmlStrEqual(a->ns->href, BAD_CAST ns)) continue;
-        const std::string name = reinterpret_cast<const char*>(a->name);
-        const std::optional<std::string> value = attr(node, name.c_str(), ns);
-        if (!value) continue;
-        if (const std::optional<std::string> replaced = visit(name, *value)) {
-            if (!xmlSetNsProp(node, a->ns, a->name, BAD_CAST replaced->c_str())) {
-                throw std::runtime_error("falha ao gravar o atributo " + name);
-            }
-        }
-    }
-    for (xmlNode* c = node->children; c; c = c->next) rewrite_attrs(c, ns, visit);
-}
-
 void append_escaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,12 +102,6 @@ void move_to_end(xmlNode* node);
 void remove_node(xmlNode* node);
 
 std::string text_of(const xmlNode* node);
-
-// Calls `visit` for each attribute of `node` and of its descendant elements that lies in
-// namespace `ns`, with the attribute's local name and value; a value `visit` returns replaces it.
-void rewrite_attrs(xmlNode* node, const char* ns,
-                   const std::function<std::optional<std::string>(
-                       const std::string& name, const std::string& value)>& visit);
 
 // Text with the five characters that markup reserves written as references, appended to `out`:
 // for text built as markup around values that came from outside (names, texts).

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <limits>
 #include <stdexcept>
 
 #include "core/paths.hpp"
@@ -239,24 +241,33 @@ std::optional<std::uint64_t> find_entry(const ZipReader& z, const std::string& n
     return static_cast<std::uint64_t>(i);
 }
 
-void read_entry_chunks(const ZipReader& z, std::uint64_t index,
-                       const std::function<void(std::string_view chunk)>& on_chunk,
-                       std::uint64_t max_bytes) {
+namespace {
+
+// Inflates an entry piece by piece, handing each piece to `on_chunk` (when given). Returns the
+// entry's name as messages quote it and whether what inflated matched the size and the CRC the
+// archive gives; throws when the entry cannot be read at all or claims more than `max_bytes`.
+struct Inflated {
+    std::string name;
+    bool intact = false;
+    std::string detail;  // libzip's words when not intact
+};
+Inflated inflate_entry(const ZipReader& z, std::uint64_t index, std::uint64_t max_bytes,
+                       const std::function<void(std::string_view chunk)>& on_chunk) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(z.zip.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
         throw std::runtime_error("entrada ilegivel em " + z.path + ": " +
                                  zip_strerror(z.zip.get()));
     }
-    const std::string name = core::quote(st.name ? st.name : "?");
+    Inflated out{core::quote(st.name ? st.name : "?"), false, {}};
     if (st.size > max_bytes) {
-        throw std::runtime_error("parte grande demais em " + z.path + ": " + name + " diz ter " +
-                                 std::to_string(st.size) + " bytes, mais que os " +
+        throw std::runtime_error("parte grande demais em " + z.path + ": " + out.name +
+                                 " diz ter " + std::to_string(st.size) + " bytes, mais que os " +
                                  std::to_string(max_bytes) + " que uma parte assim pode ter");
     }
     std::unique_ptr<zip_file_t, ZipFileClose> f(zip_fopen_index(z.zip.get(), index, 0));
     if (!f) {
-        throw std::runtime_error("nao foi possivel ler " + name + " em " + z.path + ": " +
+        throw std::runtime_error("nao foi possivel ler " + out.name + " em " + z.path + ": " +
                                  zip_strerror(z.zip.get()));
     }
     // The size is only claimed by the archive: what inflates must match it, and never exceed it.
@@ -266,12 +277,23 @@ void read_entry_chunks(const ZipReader& z, std::uint64_t index,
     while ((n = zip_fread(f.get(), chunk, sizeof chunk)) > 0) {
         total += static_cast<zip_uint64_t>(n);
         if (total > st.size) break;
-        on_chunk(std::string_view(chunk, static_cast<size_t>(n)));
+        if (on_chunk) on_chunk(std::string_view(chunk, static_cast<size_t>(n)));
     }
     // libzip checks the CRC when it reaches the end of the entry.
-    if (n != 0 || total != st.size) {
-        throw std::runtime_error("entrada corrompida em " + z.path + ": " + name + " (" +
-                                 zip_file_strerror(f.get()) + ")");
+    out.intact = n == 0 && total == st.size;
+    if (!out.intact) out.detail = zip_file_strerror(f.get());
+    return out;
+}
+
+}  // namespace
+
+void read_entry_chunks(const ZipReader& z, std::uint64_t index,
+                       const std::function<void(std::string_view chunk)>& on_chunk,
+                       std::uint64_t max_bytes) {
+    const Inflated r = inflate_entry(z, index, max_bytes, on_chunk);
+    if (!r.intact) {
+        throw std::runtime_error("entrada corrompida em " + z.path + ": " + r.name + " (" +
+                                 r.detail + ")");
     }
 }
 
@@ -289,28 +311,9 @@ std::string read_entry(const ZipReader& z, const std::string& name, std::uint64_
 }
 
 void verify_entry(const ZipReader& z, std::uint64_t index) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(z.zip.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-        throw std::runtime_error("entrada ilegivel em " + z.path + ": " +
-                                 zip_strerror(z.zip.get()));
-    }
-    const std::string name = core::quote(st.name ? st.name : "?");
-    std::unique_ptr<zip_file_t, ZipFileClose> f(zip_fopen_index(z.zip.get(), index, 0));
-    if (!f) {
-        throw std::runtime_error("nao foi possivel ler " + name + " em " + z.path + ": " +
-                                 zip_strerror(z.zip.get()));
-    }
-    char chunk[1 << 16];
-    zip_uint64_t total = 0;
-    zip_int64_t n = 0;
-    while ((n = zip_fread(f.get(), chunk, sizeof chunk)) > 0) {
-        total += static_cast<zip_uint64_t>(n);
-        if (total > st.size) break;
-    }
-    // libzip compares the CRC when it reaches the end of the entry.
-    if (n != 0 || total != st.size) {
-        throw core::Stop("ERRO: a parte " + name + " de " + z.path +
+    const Inflated r = inflate_entry(z, index, std::numeric_limits<std::uint64_t>::max(), nullptr);
+    if (!r.intact) {
+        throw core::Stop("ERRO: a parte " + r.name + " de " + z.path +
                          " esta danificada (seus dados nao conferem com o tamanho ou o codigo de "
                          "verificacao CRC gravados no pacote): abra o arquivo no programa que o "
                          "criou e salve-o de novo.");
