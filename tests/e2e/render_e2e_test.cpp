@@ -236,6 +236,11 @@ TEST(RenderedCopies, LookLikeTheFortnightSlideOutsideTheTitle) {
             EXPECT_LE(differing_share(fortnight, copy, skip), DIFFERING_SHARE)
                 << "page " << page << " (copy " << k + 1 << ")";
         }
+        // The comparison sees the overlays of the first fortnight with work.
+        const Image busy = render_page(pdf, run.first_copy + run.empty_copies + 1, pages / "busy");
+        ASSERT_EQ(busy.width, fortnight.width);
+        ASSERT_EQ(busy.height, fortnight.height);
+        EXPECT_GT(differing_share(fortnight, busy, skip), DIFFERING_SHARE);
     }
 }
 
