@@ -3,8 +3,13 @@
 // (background, colours, shapes). Slow: LibreOffice converts the decks, so a few templates only.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "e2e/harness.hpp"
 #include "package/xml.hpp"
@@ -196,7 +201,8 @@ TEST(RenderedCopies, LookLikeTheFortnightSlideOutsideTheTitle) {
         // overlays; the next copy shows some, so the workbook is read as meant.
         Presentation source = open_presentation(t.string());
         const std::size_t template_slides = slide_id_entries(source).size();
-        ASSERT_NE(attr(root(slide_at(source, 1).doc), "show"), "0") << "hidden slides render not";
+        ASSERT_NE(attr(root(slide_at(source, 1).doc), "show"), "0")
+            << "a hidden slide is not exported";
         Presentation prs = open_presentation(run.path("modelo_ATUALIZADO.pptx").string());
         ASSERT_EQ(slide_id_entries(prs).size(), template_slides + periods - 1);
         const std::size_t first_copy = template_slides - 1;
