@@ -33,7 +33,8 @@ void append_emu(std::string& out, double emu) {
     // The colours file's checks keep values far inside this range, so this only guards against
     // a fault elsewhere.
     if (!(t > -schedule::MAX_EMU && t < schedule::MAX_EMU)) {
-        throw std::runtime_error("coordenada fora do intervalo: " + std::to_string(emu));
+        throw std::runtime_error("erro interno do programa: coordenada fora do intervalo: " +
+                                 std::to_string(emu));
     }
     append_integer(out, static_cast<long long>(t));
 }

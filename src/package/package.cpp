@@ -76,7 +76,8 @@ const Package::Part& Package::part(const PartName& name) const { return parts_[p
 
 Package::Part& Package::add(const PartName& name, std::variant<InArchive, Parsed, Finished> state) {
     if (!index_.emplace(name, parts_.size()).second) {
-        throw std::runtime_error("parte ja existe no pacote: " + name.str());
+        throw std::runtime_error("erro interno do programa: a parte " + name.str() +
+                                 " ja existe no pacote");
     }
     parts_.push_back(Part{name.str(), std::move(state)});
     return parts_.back();

@@ -95,7 +95,7 @@ SheetParts locate_sheet(const Archive& a, const WorkbookPart& workbook,
         if (attr(sheet, "name") == sheet_name) {
             rel_id = rel_id_attr(sheet);
             if (!rel_id) {
-                throw std::runtime_error("a aba \"" + sheet_name + "\" nao tem relacao em " +
+                throw std::runtime_error("a aba \"" + sheet_name + "\" nao tem relacionamento em " +
                                          z.path);
             }
             break;
@@ -114,7 +114,7 @@ SheetParts locate_sheet(const Archive& a, const WorkbookPart& workbook,
         break;
     }
     if (parts.sheet.empty()) {
-        throw std::runtime_error("relacao " + *rel_id + " da aba \"" + sheet_name +
+        throw std::runtime_error("o relacionamento " + *rel_id + " da aba \"" + sheet_name +
                                  "\" ausente em " + z.path);
     }
     parts.strings = target_of_type(rels, "sharedStrings");

@@ -261,7 +261,7 @@ TEST(ReadSheet, RefusesBrokenWorkbooks) {
          [&] { return edit("_rels/.rels", "/xl/livro.xml", "/xl/styles.xml"); },
          "nao e uma pasta de trabalho"},
         {"aba sem relacao", [&] { return edit(WORKBOOK_RELS, "Id=\"rId2\"", "Id=\"rId7\""); },
-         "relacao rId2 da aba \"Dados\" ausente"},
+         "o relacionamento rId2 da aba \"Dados\" ausente"},
         {"parte da aba ausente",
          [&] {
              return EntryEdits{{SHEET_PART, std::nullopt}};
