@@ -331,17 +331,24 @@ void Package::save(const std::string& out_path) {
     // Its workers are not needed any more.
     deflater_.reset();
 
+    // What only finding and naming parts needed goes before the archive is written, which holds
+    // a record of every entry of its own: the package is spent.
+    index_ = {};
+    types_ = {};
+    next_number_ = {};
     std::vector<OutEntry> entries;
     entries.reserve(parts_.size());
-    for (const Part& p : parts_) {
-        OutEntry e{p.name, std::nullopt, {}, nullptr};
+    for (Part& p : parts_) {
+        OutEntry e{std::move(p.name), std::nullopt, {}, nullptr};
         if (const auto* in_archive = std::get_if<InArchive>(&p.state)) {
             e.copy_from = in_archive->entry;
         } else {
-            e.deflated = std::get<Finished>(p.state).deflated;
+            e.deflated = std::move(std::get<Finished>(p.state).deflated);
         }
         entries.push_back(std::move(e));
     }
+    parts_.clear();
+    parts_.shrink_to_fit();
     write_zip_atomically(out_path, zip_, entries);
 }
 

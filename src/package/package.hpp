@@ -98,8 +98,8 @@ class Package {
     void finish_copies();
 
     // Writes every part to `out_path` atomically: unchanged parts with their compressed bytes as
-    // they are, edited and new parts serialized once. Every part is finished then: no markup tree
-    // of the package may be used afterwards.
+    // they are, edited and new parts serialized once. The package is spent then: neither it nor
+    // any markup tree of it may be used afterwards.
     void save(const std::string& out_path);
 
     // The workers that compress finished parts; by default one per core, started by the first
