@@ -14,6 +14,7 @@
 #include "core/paths.hpp"
 #include "core/quote.hpp"
 #include "core/stop.hpp"
+#include "core/text.hpp"
 
 namespace quinzenas::inputs {
 
@@ -62,41 +63,6 @@ std::pair<std::size_t, std::size_t> line_and_column(const std::string& text, std
     return {line, last_break == std::string_view::npos ? position : position - last_break - 1};
 }
 
-// The offset of the first byte of `text` that is not part of a well-formed UTF-8 character (no
-// overlong forms, no surrogates, nothing past U+10FFFF), or npos when there is none.
-std::size_t first_bad_utf8(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto c = static_cast<unsigned char>(text[at]);
-        std::size_t length = 0;
-        unsigned char low = 0x80;  // the range of the second byte
-        unsigned char high = 0xBF;
-        if (c < 0x80) {
-            ++at;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) low = 0xA0;   // overlong
-            if (c == 0xED) high = 0x9F;  // surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) low = 0x90;   // overlong
-            if (c == 0xF4) high = 0x8F;  // past U+10FFFF
-        } else {
-            return at;
-        }
-        for (std::size_t i = 1; i < length; ++i) {
-            if (at + i >= text.size()) return at;
-            const auto next = static_cast<unsigned char>(text[at + i]);
-            if (i == 1 ? next < low || next > high : next < 0x80 || next > 0xBF) return at;
-        }
-        at += length;
-    }
-    return std::string_view::npos;
-}
-
 // The line and column, counted from 1 in characters, of the byte at `offset` of a text whose
 // bytes before it are whole UTF-8 characters.
 std::pair<std::size_t, std::size_t> character_place(std::string_view text, std::size_t offset) {
@@ -122,17 +88,7 @@ std::string shown(const json& v) {
     return core::shown(v.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // The digits at the start of `s`, removed from it.
 std::string_view take_digits(std::string_view& s) {
@@ -144,7 +100,7 @@ std::string_view take_digits(std::string_view& s) {
 }
 
 std::optional<long long> parse_whole(std::string_view s) {
-    s = trim(s);
+    s = core::trim_ascii_space(s);
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
         negative = s.front() == '-';
@@ -152,11 +108,7 @@ std::optional<long long> parse_whole(std::string_view s) {
     }
     const std::string_view digits = take_digits(s);
     if (digits.empty() || !s.empty()) return std::nullopt;
-    const std::string text = (negative ? "-" : "") + std::string(digits);
-    long long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    return core::number_in<long long>((negative ? "-" : "") + std::string(digits));
 }
 
 // A decimal exponent, saturated far beyond any double's range.
@@ -167,7 +119,7 @@ long long exponent_value(std::string_view digits) {
 }
 
 std::optional<double> parse_decimal(std::string_view s) {
-    s = trim(s);
+    s = core::trim_ascii_space(s);
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
         negative = s.front() == '-';
@@ -251,13 +203,13 @@ nlohmann::json load_colours(const std::string& path) {
     }
     if (in.bad()) throw std::runtime_error("nao foi possivel ler o arquivo de cores: " + path);
     // The parser would skip a byte-order mark; the file is plain UTF-8 without one.
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    if (text.starts_with("\xEF\xBB\xBF")) {
         throw std::runtime_error(
             "o arquivo de cores comeca com uma marca de ordem de bytes (BOM): " + path +
             ": ele deve ser salvo em UTF-8 sem essa marca; " + SAVE_AS_UTF8);
     }
     // A file saved in another encoding (ANSI, Windows-1252) is told apart from a syntax error.
-    if (const std::size_t bad = first_bad_utf8(text); bad != std::string_view::npos) {
+    if (const std::size_t bad = core::first_bad_utf8(text); bad != std::string_view::npos) {
         const auto [line, column] = character_place(text, bad);
         char byte[8];
         std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[bad]));
@@ -354,7 +306,7 @@ std::string colour_of(const json& v, const JsonKey& key) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     const bool six_hex =
-        hex.size() == 6 && hex.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+        hex.size() == 6 && hex.find_first_not_of(core::HEX_DIGITS) == std::string::npos;
     if (!six_hex) {
         throw Stop("cor invalida " + core::quote(hex, '\'') + " no campo " + quoted(key) +
                    " no JSON de cores (use 6 digitos hexadecimais, como FF8800).");
