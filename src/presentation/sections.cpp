@@ -11,7 +11,6 @@ using namespace package;
 
 namespace {
 
-constexpr const char* NS_P14 = "http://schemas.microsoft.com/office/powerpoint/2010/main";
 
 }  // namespace
 
