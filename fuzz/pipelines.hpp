@@ -78,7 +78,7 @@ inline void run_colours(const std::string& path) {
         const double mh = (col_step_px(img) * tables.marker_frac) * scale_y(img);
         const Emu e = to_emu(img, col_px(img, 26), row_px(img, "A"));
         test::make_roundrect_xml(markup, "Infraestrutura", e.x - (mw / 2), e.y - (mh / 2), mw, mh,
-                           markup.fill_xml.at(key), ROUND_ADJ_MARK, markup.line_xml.at(key));
+                                 markup.fill_xml.at(key), ROUND_ADJ_MARK, markup.line_xml.at(key));
     }
 }
 

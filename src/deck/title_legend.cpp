@@ -63,8 +63,8 @@ void set_quinzena_title(const presentation::Slide& slide, const schedule::Period
         std::string text = "titulo (CaixaDeTexto 5) nao encontrado no slide-modelo: nenhuma forma" +
                            in_slide(slide) + " se chama \"CaixaDeTexto 5\" fora de grupos";
         if (const std::optional<Shape> group = group_holding_title(slide)) {
-            text += " (ha uma dentro do grupo " + core::quote(name(*group), '\'') +
-                    ", que nao conta)";
+            text +=
+                " (ha uma dentro do grupo " + core::quote(name(*group), '\'') + ", que nao conta)";
         }
         throw std::runtime_error(text);
     }

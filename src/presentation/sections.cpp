@@ -9,10 +9,7 @@ namespace quinzenas::presentation {
 
 using namespace package;
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void regroup_sections(Presentation& prs) {
     xmlNode* list = find_descendant(root(prs.pkg.edit_part(prs.part)), NS_P14, "sectionLst");

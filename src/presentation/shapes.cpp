@@ -121,9 +121,9 @@ std::optional<Shape> shape_named(const Slide& slide, std::string_view name) {
 std::string name(Shape shape) { return shape_name(shape.node); }
 
 ShapeKind kind(Shape shape) {
-    static constexpr ShapeKind KINDS[] = {ShapeKind::shape,     ShapeKind::group,
+    static constexpr ShapeKind KINDS[] = {ShapeKind::shape,         ShapeKind::group,
                                           ShapeKind::graphic_frame, ShapeKind::connector,
-                                          ShapeKind::picture,   ShapeKind::content_part};
+                                          ShapeKind::picture,       ShapeKind::content_part};
     for (std::size_t i = 0; i < std::size(SHAPE_KINDS); ++i) {
         if (is(shape.node, NS_P, SHAPE_KINDS[i])) return KINDS[i];
     }
@@ -226,7 +226,9 @@ std::optional<Picture> picture_named(const Slide& slide, std::string_view name) 
             out.placement = Placement{*x, *y, *cx, *cy, *rot, flag("flipH"), flag("flipV")};
         }
         xmlNode* src = first_child(first_child(pic, NS_P, "blipFill"), NS_A, "srcRect");
-        const auto edge = [&](const char* a) { return integer<long long>(attr(src, a)).value_or(0); };
+        const auto edge = [&](const char* a) {
+            return integer<long long>(attr(src, a)).value_or(0);
+        };
         out.crop = {edge("l"), edge("t"), edge("r"), edge("b")};
         return out;
     }

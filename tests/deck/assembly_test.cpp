@@ -21,8 +21,7 @@ std::vector<long long> overlay_ids(presentation::Presentation& prs, std::size_t 
     for (xmlNode* shape :
          presentation::shapes(presentation::shape_tree(presentation::slide_at(prs, index)))) {
         xmlNode* nv = package::element_children(shape).front();
-        const auto id =
-            package::attr(package::first_child(nv, presentation::NS_P, "cNvPr"), "id");
+        const auto id = package::attr(package::first_child(nv, presentation::NS_P, "cNvPr"), "id");
         if (std::stoll(id.value()) > 9000) ids.push_back(std::stoll(*id));
     }
     return ids;

@@ -20,7 +20,7 @@ TEST(Markup, ShapeFragmentStandsAloneWithTruncatedValues) {
     const ColourKey key{Activity::geo, Status::concluido};
     const std::string text =
         test::make_roundrect_xml(m, "Estaqueamento", 597485.442995839, -0.9, 0.0, 508631.99,
-                           m.fill_xml.at(key), ROUND_ADJ_QUAD, m.line_xml.at(key));
+                                 m.fill_xml.at(key), ROUND_ADJ_QUAD, m.line_xml.at(key));
     XmlDoc doc = parse_xml(text, "forma");
     xmlNode* sp = root(doc.get());
     ASSERT_TRUE(is(sp, NS_P, "sp"));
@@ -48,7 +48,8 @@ TEST(Markup, ShapeFragmentStandsAloneWithTruncatedValues) {
         first_child(first_child(first_child(sp, NS_P, "txBody"), NS_A, "p"), NS_A, "endParaRPr");
     EXPECT_EQ(attr(end, "lang"), "pt-BR");
     // The counter runs on from call to call.
-    test::make_roundrect_xml(m, "X", 0, 0, 0, 0, m.fill_xml.at(key), ROUND_ADJ_MARK, m.line_xml.at(key));
+    test::make_roundrect_xml(m, "X", 0, 0, 0, 0, m.fill_xml.at(key), ROUND_ADJ_MARK,
+                             m.line_xml.at(key));
     EXPECT_EQ(m.ids.counter, 9002);
 }
 

@@ -139,9 +139,9 @@ TEST_F(OverlayTest, ColumnTwentySixOnBothPicturesEqualColumnsAndReversedCodes) {
 
 TEST_F(OverlayTest, NothingStartedDrawsNothingAndTakesNoId) {
     EXPECT_EQ(test::overlay_shapes(P_END,
-                             {quad(1, 2, "D", "C", {ymd(2026, 12, 28), std::monostate{}},
-                                   NOT_STARTED, NOT_STARTED)},
-                             0.42, markup),
+                                   {quad(1, 2, "D", "C", {ymd(2026, 12, 28), std::monostate{}},
+                                         NOT_STARTED, NOT_STARTED)},
+                                   0.42, markup),
               "");
     EXPECT_EQ(markup.ids.counter, 9000);
 }

@@ -1,8 +1,8 @@
 #include "presentation/shapes.hpp"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "support/fixtures.hpp"
 
@@ -11,8 +11,7 @@ namespace {
 
 // Every cNvPr counts, the p14:cNvPr of an ink content part among them, whichever namespace.
 TEST(Shapes, IdsOfASlideCountInkContentParts) {
-    Presentation prs =
-        open_presentation(test::fixture("modelo_tinta_ids_altos.pptx").string());
+    Presentation prs = open_presentation(test::fixture("modelo_tinta_ids_altos.pptx").string());
     const ShapeIds ids = shape_ids(slide_at(prs, 1));
     EXPECT_EQ(ids.highest(), MAX_SHAPE_ID);
     EXPECT_EQ(ids.highest_name, "Selo Revisao");
