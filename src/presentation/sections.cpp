@@ -9,8 +9,6 @@ namespace quinzenas::presentation {
 
 using namespace package;
 
-namespace {}  // namespace
-
 void regroup_sections(Presentation& prs) {
     xmlNode* list = find_descendant(root(prs.pkg.edit_part(prs.part)), NS_P14, "sectionLst");
     if (!list) return;
