@@ -1,7 +1,6 @@
 #include "deck/markup.hpp"
 
 #include <cmath>
-#include <stdexcept>
 
 #include "core/stop.hpp"
 #include "schedule/geometry.hpp"
@@ -16,8 +15,7 @@ long long emu(double value) {
     // The colours file's checks keep values far inside this range, so this only guards against
     // a fault elsewhere.
     if (!(t > -schedule::MAX_EMU && t < schedule::MAX_EMU)) {
-        throw std::runtime_error("erro interno do programa: coordenada fora do intervalo: " +
-                                 std::to_string(value));
+        core::internal_error("coordenada fora do intervalo: " + std::to_string(value));
     }
     return static_cast<long long>(t);
 }
@@ -39,7 +37,7 @@ std::vector<presentation::IdRun> take_ids(Markup& markup, long long count) {
         presentation::take_ids(markup.ids, count);
     if (!runs) {
         throw core::Stop(
-            "ERRO: o slide de quinzena do modelo nao deixa ids livres para as formas dos "
+            "o slide de quinzena do modelo nao deixa ids livres para as formas dos "
             "quadrantes: a forma " +
             markup.highest_shape +
             " tem o id mais alto que uma apresentacao admite, e os ids abaixo dele acabaram. "

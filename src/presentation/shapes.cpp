@@ -6,6 +6,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "core/stop.hpp"
+
 namespace quinzenas::presentation {
 
 using namespace package;
@@ -127,7 +129,7 @@ ShapeKind kind(Shape shape) {
     for (std::size_t i = 0; i < std::size(SHAPE_KINDS); ++i) {
         if (is(shape.node, NS_P, SHAPE_KINDS[i])) return KINDS[i];
     }
-    throw std::runtime_error("erro interno do programa: elemento que nao e forma");
+    core::internal_error("elemento que nao e forma");
 }
 
 bool is_group(Shape shape) { return is(shape.node, NS_P, "grpSp"); }
