@@ -20,7 +20,9 @@ TEST(Shapes, IdsOfASlideCountInkContentParts) {
     ShapeIdAllocator allocator{9000, {}, 0};
     reserve_ids(allocator, ids);
     std::string taken;
-    for (const IdRun& run : take_ids(allocator, 4).value()) {
+    const std::optional<std::vector<IdRun>> runs = take_ids(allocator, 4);
+    ASSERT_TRUE(runs);
+    for (const IdRun& run : *runs) {
         taken += std::to_string(run.first) + "+" + std::to_string(run.count) + " ";
     }
     EXPECT_EQ(taken, "4+2 20+1 22+1 ");
