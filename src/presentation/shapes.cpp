@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/stop.hpp"
+#include "core/text.hpp"
 
 namespace quinzenas::presentation {
 
@@ -25,15 +26,10 @@ constexpr const char* AFTER_SHAPE_FILL[] = {"ln",      "effectLst", "effectDag",
 const std::string A_DECL = std::string(" xmlns:a=\"") + NS_A + "\"";
 const std::string P_DECL = std::string(" xmlns:p=\"") + NS_P + "\"";
 
-// The whole text is an integer of type T.
+// The whole text is an integer of type T; nullopt without a text.
 template <typename T>
 std::optional<T> integer(const std::optional<std::string>& text) {
-    T value = 0;
-    if (!text || text->empty()) return std::nullopt;
-    const char* end = text->data() + text->size();
-    const auto [ptr, ec] = std::from_chars(text->data(), end, value);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
+    return text ? core::number_in<T>(*text) : std::nullopt;
 }
 
 void append_integer(std::string& out, long long v) {
