@@ -35,10 +35,11 @@ constexpr std::string_view UNICODE_SPACES[] = {
 };
 
 // Most quadrant rows a workbook may hold. A plan has hundreds (the site grid has 288 cells); every
-// quadrant is kept for the whole run and looked at on every fortnight slide, so a sheet with far
-// more is a mistake (a formula filled down to the last row) that would cost gigabytes and an
-// unreadable deck before anyone saw it.
-constexpr std::size_t MAX_QUADRANTS = 100'000;
+// quadrant is kept for the whole run and drawn on every fortnight slide it has started by, so a
+// sheet with far more is a mistake (a row filled down to the sheet's end) that would cost memory
+// and a deck nobody can read: at this limit a run takes about 140 MB, at 1,000,000 rows it
+// would need gigabytes and a slide too large to write.
+constexpr std::size_t MAX_QUADRANTS = 50'000;
 
 // Longest code handed to the pattern matcher, whose backtracking recurses once per character:
 // far beyond any real code, far below what the stack bears. A longer text shaped like a code
@@ -176,7 +177,7 @@ std::vector<Quadrant> parse_quads(const std::string& path) {
             std::match_results<std::string_view::const_iterator> m;
             if (!std::regex_match(code.begin(), code.end(), m, code_pattern)) return;
             if (quads.size() == MAX_QUADRANTS) {
-                throw core::Stop("ERRO: a aba \"Planejamento\" tem mais de " +
+                throw core::Stop("a aba \"Planejamento\" tem mais de " +
                                  std::to_string(MAX_QUADRANTS) +
                                  " linhas de quadrante, o maximo que o programa le: a linha " +
                                  std::to_string(row) +

@@ -25,9 +25,11 @@ std::vector<std::string_view> words(std::string_view list) {
     return out;
 }
 
-std::string_view mc_attribute(std::span<const CompatAttribute> attrs, std::string_view local) {
+// The attribute `local` in namespace `uri` ("" for none), or "".
+std::string_view attribute(std::span<const CompatAttribute> attrs, std::string_view uri,
+                           std::string_view local) {
     for (const CompatAttribute& a : attrs) {
-        if (a.uri == NS_MC && a.local == local) return a.value;
+        if (a.uri == uri && a.local == local) return a.value;
     }
     return {};
 }
@@ -62,7 +64,7 @@ Compat MarkupCompat::open(std::string_view uri, std::string_view local,
         }
         return nullptr;
     };
-    for (std::string_view prefix : words(mc_attribute(attrs, "Ignorable"))) {
+    for (std::string_view prefix : words(attribute(attrs, NS_MC, "Ignorable"))) {
         if (const std::string* ns = resolve(prefix)) {
             ignorable.push_back(*ns);
             ++frame.ignorable;
@@ -74,7 +76,8 @@ Compat MarkupCompat::open(std::string_view uri, std::string_view local,
         // Only a branch of the alternatives, the first that applies, is read.
         bool applies = false;
         if (uri == NS_MC && local == "Choice") {
-            const std::vector<std::string_view> required = words(mc_attribute(attrs, "Requires"));
+            // Requires, on an element of mc itself, has no namespace.
+            const std::vector<std::string_view> required = words(attribute(attrs, "", "Requires"));
             applies = std::all_of(required.begin(), required.end(), [&](std::string_view p) {
                 const std::string* ns = resolve(p);
                 return ns && is_understood(*ns);

@@ -67,6 +67,10 @@ void sax_start(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar* u
                int n_namespaces, const xmlChar** namespaces, int n_attrs, int,
                const xmlChar** attrs) {
     deliver(ctx, [&](SaxState& st) {
+        // The root is taken as it stands: markup compatibility applies within it.
+        if (st.compat.frames.empty() && !st.compat.skipping() && !st.wanted(uri)) {
+            throw std::runtime_error("elemento raiz inesperado em " + st.what);
+        }
         if (st.compat.skipping()) {
             st.compat.open({}, {}, {}, {});
             return;
@@ -84,9 +88,6 @@ void sax_start(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar* u
         }
         if (st.compat.open(view(uri), view(local), decls, compat_attrs) != Compat::keep) return;
         ++st.depth;
-        if (st.depth == 1 && !st.wanted(uri)) {
-            throw std::runtime_error("elemento raiz inesperado em " + st.what);
-        }
         if (!st.wanted(uri)) return;
         SaxAttributes kept{attrs, n_attrs};
         if (std::any_of(compat_attrs.begin(), compat_attrs.end(), [&](const CompatAttribute& a) {
@@ -153,8 +154,8 @@ void stream_entry(const ZipReader& z, std::uint64_t entry, const std::string& wh
     sax.cdataBlock = sax_text;
     sax.internalSubset = sax_doctype;
     sax.externalSubset = sax_doctype;
-    SaxState state{&handler, namespaces, nullptr, what, MarkupCompat(namespaces), {}, {}, {}, 0,
-                   false,     nullptr};
+    SaxState state{&handler, namespaces, nullptr, what,   MarkupCompat(namespaces), {}, {},
+                   {},       0,          false,   nullptr};
     std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(
         xmlCreatePushParserCtxt(&sax, &state, nullptr, 0, nullptr));
     if (!ctxt) throw std::runtime_error("sem memoria para ler " + what);

@@ -89,7 +89,7 @@ double number_of(const RawCell& c, const SheetContext& ctx) {
 // program mends it when it opens the file.
 [[noreturn]] void damaged_style(const RawCell& c, const SheetContext& ctx, bool number) {
     const std::string style = number ? *c.style : core::quote(*c.style);
-    throw core::Stop("ERRO: a planilha " + ctx.path + " esta danificada: a celula " +
+    throw core::Stop("a planilha " + ctx.path + " esta danificada: a celula " +
                      cell_words(ctx, c.row, c.column) + " usa o estilo " + style +
                      ", que a planilha nao tem. Abra a planilha no programa de planilhas, "
                      "salve-a de novo e execute novamente.");

@@ -240,16 +240,16 @@ TEST(ParseQuads, CodesTheRunCannotHold) {
 TEST(ParseQuads, StopsBeyondTheMostQuadrantRows) {
     const test::TempDir w("limite");
     const std::string path = w.path("muitos.xlsx").string();
-    write_codes(path, std::vector<std::string>(100'000, "1-2/D-C"));
-    EXPECT_EQ(parse_quads(path).size(), 100'000u);
-    write_codes(path, std::vector<std::string>(100'001, "1-2/D-C"));
+    write_codes(path, std::vector<std::string>(50'000, "1-2/D-C"));
+    EXPECT_EQ(parse_quads(path).size(), 50'000u);
+    write_codes(path, std::vector<std::string>(50'001, "1-2/D-C"));
     try {
         parse_quads(path);
         FAIL() << "sem parada";
     } catch (const Stop& e) {
         EXPECT_STREQ(e.what(),
-                     "ERRO: a aba \"Planejamento\" tem mais de 100000 linhas de quadrante, o "
-                     "maximo que o programa le: a linha 100004 ja passa dele. Apague as linhas "
+                     "a aba \"Planejamento\" tem mais de 50000 linhas de quadrante, o "
+                     "maximo que o programa le: a linha 50004 ja passa dele. Apague as linhas "
                      "que sobram e execute novamente.");
     }
 }
@@ -281,7 +281,7 @@ TEST(ParseQuads, AStyleTheWorkbookLacks) {
         FAIL() << "sem parada";
     } catch (const Stop& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "ERRO: a planilha " + path +
+                  "a planilha " + path +
                       " esta danificada: a celula Planejamento!D5 (termino da geotecnia) usa o "
                       "estilo 29, que a planilha nao tem. Abra a planilha no programa de "
                       "planilhas, salve-a de novo e execute novamente.");

@@ -43,8 +43,8 @@ void walk(xmlNode* node, int depth, Seen& seen) {
     if (wanted) {
         int count = 0;
         for (xmlAttr* a = node->properties; a; a = a->next) ++count;
-        seen.log += reinterpret_cast<const char*>(node->name) + std::string("@") +
-                     std::to_string(depth);
+        seen.log +=
+            reinterpret_cast<const char*>(node->name) + std::string("@") + std::to_string(depth);
         if (auto v = attr(node, "v")) seen.log += "[v=" + *v + "]";
         if (count) seen.log += "(" + std::to_string(count) + ")";
         seen.log += " ";
@@ -72,32 +72,33 @@ TEST(MarkupCompat, StreamedAndParsedPartsReadAlike) {
         {"a Choice the reader cannot take gives way to the Fallback",
          "<mc:AlternateContent><mc:Choice Requires=\"w\"><a v=\"choice\"/></mc:Choice>"
          "<mc:Fallback><a v=\"fallback\"/></mc:Fallback></mc:AlternateContent><b/>",
-         "r@1 a@2[v=fallback] / b@2 / / "},
+         "r@1 a@2[v=fallback](1) / b@2 / / "},
         {"the first Choice it can take wins, under a prefix the block declares",
          "<mc:AlternateContent xmlns:y=\"urn:x\"><mc:Choice Requires=\"w\"><a v=\"1\"/>"
          "</mc:Choice><mc:Choice Requires=\"y\"><y:a v=\"2\">t</y:a></mc:Choice>"
          "<mc:Choice Requires=\"y\"><a v=\"3\"/></mc:Choice><mc:Fallback><a v=\"4\"/>"
          "</mc:Fallback></mc:AlternateContent>",
-         "r@1 a@2[v=2] 't' / / "},
+         "r@1 a@2[v=2](1) 't' / / "},
         {"no branch applies and there is no Fallback: nothing",
          "<mc:AlternateContent><mc:Choice Requires=\"w u\"><a/></mc:Choice>"
          "</mc:AlternateContent><b/>",
          "r@1 b@2 / / "},
         {"alternatives inside the branch taken",
          "<b><mc:AlternateContent><mc:Choice Requires=\"w\"><a v=\"1\"/></mc:Choice>"
-         "<mc:Fallback><mc:AlternateContent xmlns:y=\"urn:x\"><mc:Choice Requires=\"y\"><a v=\"2\"/></mc:Choice>"
+         "<mc:Fallback><mc:AlternateContent xmlns:y=\"urn:x\"><mc:Choice Requires=\"y\"><a "
+         "v=\"2\"/></mc:Choice>"
          "</mc:AlternateContent></mc:Fallback></mc:AlternateContent></b>",
-         "r@1 b@2 a@3[v=2] / / / "},
+         "r@1 b@2 a@3[v=2](1) / / / "},
         {"an ignorable element is left out with all it holds, its attributes ignored",
          "<u:e><a v=\"in\">lost</a></u:e><a v=\"out\" u:v=\"no\"/>", "r@1 a@2[v=out](1) / / "},
         {"an element of another namespace, not ignorable, stays and counts in the depth",
-         "<w:e><a v=\"in\"/></w:e>", "r@1 a@3[v=in] / / "},
+         "<w:e><a v=\"in\"/></w:e>", "r@1 a@3[v=in](1) / / "},
         {"Ignorable holds where it is declared, not around it",
          "<b xmlns:v=\"urn:v\" mc:Ignorable=\"v w\"><v:e><a/></v:e><w:e><a/></w:e></b>"
          "<w:e><a v=\"kept\"/></w:e>",
-         "r@1 b@2 / a@3[v=kept] / / "},
+         "r@1 b@2 / a@3[v=kept](1) / / "},
         {"a namespace the reader understands is never ignored",
-         "<b xmlns:y=\"urn:x\" mc:Ignorable=\"y\"><y:a v=\"1\"/></b>", "r@1 b@2 a@3[v=1] / / / "},
+         "<b xmlns:y=\"urn:x\" mc:Ignorable=\"y\"><y:a v=\"1\"/></b>", "r@1 b@2 a@3[v=1](1) / / / "},
     };
     const test::TempDir dir("compat");
     for (const CompatCase& c : cases) {

@@ -39,10 +39,11 @@ struct Sheet {
 
 Sheet read_all(const std::string& path, const std::string& name, std::size_t columns) {
     Sheet s;
-    read_sheet(path, name, CellWindow{1, 1, columns}, [&](std::size_t row, const std::vector<CellValue>& cells) {
-        s.order.push_back(row);
-        s.rows[row] = cells;
-    });
+    read_sheet(path, name, CellWindow{1, 1, columns},
+               [&](std::size_t row, const std::vector<CellValue>& cells) {
+                   s.order.push_back(row);
+                   s.rows[row] = cells;
+               });
     return s;
 }
 
