@@ -98,7 +98,8 @@ TEST(MarkupCompat, StreamedAndParsedPartsReadAlike) {
          "<w:e><a v=\"kept\"/></w:e>",
          "r@1 b@2 / a@3[v=kept](1) / / "},
         {"a namespace the reader understands is never ignored",
-         "<b xmlns:y=\"urn:x\" mc:Ignorable=\"y\"><y:a v=\"1\"/></b>", "r@1 b@2 a@3[v=1](1) / / / "},
+         "<b xmlns:y=\"urn:x\" mc:Ignorable=\"y\"><y:a v=\"1\"/></b>",
+         "r@1 b@2 a@3[v=1](1) / / / "},
     };
     const test::TempDir dir("compat");
     for (const CompatCase& c : cases) {
