@@ -44,8 +44,8 @@ bool MarkupCompat::is_understood(std::string_view uri) const {
 bool MarkupCompat::ignored_attribute(std::string_view uri) const {
     if (uri.empty()) return false;
     if (uri == NS_MC) return true;
-    return !is_understood(uri) &&
-           std::find(ignorable.begin(), ignorable.end(), uri) != ignorable.end();
+    return std::find(ignorable.begin(), ignorable.end(), uri) != ignorable.end() &&
+           !is_understood(uri);
 }
 
 Compat MarkupCompat::open(std::string_view uri, std::string_view local,
