@@ -262,7 +262,7 @@ TEST(ParseQuads, StylesAndCellsGivenAsAlternatives) {
               (std::vector<std::string>{
                   "1,2,D,C geo=data:2026-12-14;data:2026-12-15 inf=data:2026-12-16;"
                   "data:2026-12-17 sup=data:2026-12-18;data:2026-12-19",
-                  "3,4,E,F geo=data:2027-01-04;vazio inf=vazio;vazio sup=vazio;data:2027-01-09",
+                  "3,4,C,B1 geo=data:2027-01-04;vazio inf=vazio;vazio sup=vazio;data:2027-01-09",
                   "5,6,B,A geo=vazio;vazio inf=data:2027-02-01;vazio sup=data:2027-02-03;vazio",
               }));
 }
@@ -273,7 +273,7 @@ TEST(ParseQuads, AStyleTheWorkbookLacks) {
     EXPECT_EQ(records_of("estilo_inexistente_cabecalho.xlsx"),
               (std::vector<std::string>{
                   "1,2,D,C geo=data:2026-12-14;vazio inf=vazio;vazio sup=vazio;vazio",
-                  "3,4,E,F geo=vazio;data:2027-01-04 inf=vazio;vazio sup=vazio;vazio",
+                  "3,4,C,B1 geo=vazio;data:2027-01-04 inf=vazio;vazio sup=vazio;vazio",
               }));
     const std::string path = test::fixture("estilo_inexistente.xlsx").string();
     try {
