@@ -53,6 +53,7 @@ if [ "$what" = crafted ] || [ "$what" = all ]; then
   run textos_compartilhados_1e8.xlsx "$ex/cores.json" "$work/grandes/textos_compartilhados_1e8.xlsx" "$ex/modelo.pptx"
   run celula_400mb.xlsx "$ex/cores.json" "$work/grandes/celula_400mb.xlsx" "$ex/modelo.pptx"
   run datas_textos_longos.xlsx "$ex/cores.json" "$lim/datas_textos_longos.xlsx" "$ex/modelo.pptx"
+  run quadrantes_1e6.xlsx "$ex/cores.json" "$work/grandes/quadrantes_1e6.xlsx" "$ex/modelo.pptx"
   run slide_510mb.pptx "$ex/cores.json" "$ex/planejamento.xlsx" "$work/grandes/slide_510mb.pptx"
   run imagem_crc_errado.pptx "$ex/cores.json" "$ex/planejamento.xlsx" "$lim/imagem_crc_errado.pptx"
   run ids_no_limite.pptx "$ex/cores.json" "$ex/planejamento.xlsx" "$lim/ids_no_limite.pptx"

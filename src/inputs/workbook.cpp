@@ -34,6 +34,13 @@ constexpr std::string_view UNICODE_SPACES[] = {
     "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80",
 };
 
+// Most quadrant rows a workbook may hold. A plan has hundreds (the site grid has 288 cells); every
+// quadrant is kept for the whole run and drawn on every fortnight slide it has started by, so a
+// sheet with far more is a mistake (a row filled down to the sheet's end) that would cost memory
+// and a deck nobody can read: at this limit a run takes about 140 MB, at 1,000,000 rows it
+// would need gigabytes and a slide too large to write.
+constexpr std::size_t MAX_QUADRANTS = 50'000;
+
 // Longest code handed to the pattern matcher, whose backtracking recurses once per character:
 // far beyond any real code, far below what the stack bears. A longer text shaped like a code
 // ends the run with an error rather than be skipped unseen.
@@ -146,9 +153,8 @@ std::vector<Quadrant> parse_quads(const std::string& path) {
     const std::regex& code_pattern = pat();
     std::vector<Quadrant> quads;
     spreadsheet::read_sheet(
-        path, SHEET_NAME, COLUMNS,
+        path, SHEET_NAME, spreadsheet::CellWindow{FIRST_ROW, COL_CODE + 1, COLUMNS},
         [&](std::size_t row, const std::vector<CellValue>& cells) {
-            if (row < FIRST_ROW) return;
             const auto* text = std::get_if<std::string>(&cells[COL_CODE]);
             if (!text) return;
             const std::string_view code = trimmed(*text);
@@ -161,6 +167,14 @@ std::vector<Quadrant> parse_quads(const std::string& path) {
             }
             std::match_results<std::string_view::const_iterator> m;
             if (!std::regex_match(code.begin(), code.end(), m, code_pattern)) return;
+            if (quads.size() == MAX_QUADRANTS) {
+                throw core::Stop("a aba \"Planejamento\" tem mais de " +
+                                 std::to_string(MAX_QUADRANTS) +
+                                 " linhas de quadrante, o maximo que o programa le: a linha " +
+                                 std::to_string(row) +
+                                 " ja passa dele. Apague as linhas que sobram e execute "
+                                 "novamente.");
+            }
             Quadrant q;
             q.c1 = column_number(m[1].str(), code, row);
             q.c2 = column_number(m[2].str(), code, row);

@@ -3,11 +3,14 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
+#include "package/markup_compat.hpp"
 #include "package/xml_parser.hpp"
 
 namespace quinzenas::package {
@@ -23,7 +26,11 @@ struct SaxState {
     std::span<const char* const> namespaces;
     xmlParserCtxt* ctxt;
     std::string what;
-    int depth = 0;
+    MarkupCompat compat;
+    std::vector<NamespaceDecl> decls;           // of the element that opens
+    std::vector<CompatAttribute> compat_attrs;  // likewise
+    std::vector<const xmlChar*> kept_attrs;     // the attributes handed over, when some are ignored
+    int depth = 0;  // of the elements kept, those left out or given way to not counted
     std::exception_ptr failure;
 
     bool wanted(const xmlChar* uri) const {
@@ -48,22 +55,58 @@ void deliver(void* ctx, Event&& event) {
     }
 }
 
-void sax_start(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar* uri, int,
-               const xmlChar**, int n_attrs, int, const xmlChar** attrs) {
+std::string_view view(const xmlChar* s) {
+    return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
+}
+
+std::string_view view(const xmlChar* from, const xmlChar* to) {
+    return std::string_view(reinterpret_cast<const char*>(from), static_cast<size_t>(to - from));
+}
+
+void sax_start(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar* uri,
+               int n_namespaces, const xmlChar** namespaces, int n_attrs, int,
+               const xmlChar** attrs) {
     deliver(ctx, [&](SaxState& st) {
-        ++st.depth;
-        if (st.depth == 1 && !st.wanted(uri)) {
+        // The root is taken as it stands: markup compatibility applies within it.
+        if (st.compat.frames.empty() && !st.compat.skipping() && !st.wanted(uri)) {
             throw std::runtime_error("elemento raiz inesperado em " + st.what);
         }
-        if (st.wanted(uri)) {
-            st.handler->start(reinterpret_cast<const char*>(local), st.depth,
-                              SaxAttributes{attrs, n_attrs});
+        if (st.compat.skipping()) {
+            st.compat.open({}, {}, {}, {});
+            return;
         }
+        std::vector<NamespaceDecl>& decls = st.decls;
+        decls.resize(static_cast<size_t>(n_namespaces));
+        for (size_t i = 0; i < decls.size(); ++i) {
+            decls[i] = {view(namespaces[2 * i]), view(namespaces[2 * i + 1])};
+        }
+        std::vector<CompatAttribute>& compat_attrs = st.compat_attrs;
+        compat_attrs.resize(static_cast<size_t>(n_attrs));
+        for (size_t i = 0; i < compat_attrs.size(); ++i) {
+            const xmlChar** a = attrs + 5 * i;
+            compat_attrs[i] = {view(a[2]), view(a[0]), view(a[3], a[4])};
+        }
+        if (st.compat.open(view(uri), view(local), decls, compat_attrs) != Compat::keep) return;
+        ++st.depth;
+        if (!st.wanted(uri)) return;
+        SaxAttributes kept{attrs, n_attrs};
+        if (std::any_of(compat_attrs.begin(), compat_attrs.end(), [&](const CompatAttribute& a) {
+                return st.compat.ignored_attribute(a.uri);
+            })) {
+            st.kept_attrs.clear();
+            for (size_t i = 0; i < compat_attrs.size(); ++i) {
+                if (st.compat.ignored_attribute(compat_attrs[i].uri)) continue;
+                st.kept_attrs.insert(st.kept_attrs.end(), attrs + 5 * i, attrs + 5 * i + 5);
+            }
+            kept = SaxAttributes{st.kept_attrs.data(), static_cast<int>(st.kept_attrs.size() / 5)};
+        }
+        st.handler->start(reinterpret_cast<const char*>(local), st.depth, kept);
     });
 }
 
 void sax_end(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar* uri) {
     deliver(ctx, [&](SaxState& st) {
+        if (st.compat.close() != Compat::keep) return;
         if (st.wanted(uri)) st.handler->end(reinterpret_cast<const char*>(local), st.depth);
         --st.depth;
     });
@@ -71,6 +114,7 @@ void sax_end(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar* uri
 
 void sax_text(void* ctx, const xmlChar* chars, int len) {
     deliver(ctx, [&](SaxState& st) {
+        if (st.compat.skipping()) return;
         st.handler->text(
             std::string_view(reinterpret_cast<const char*>(chars), static_cast<size_t>(len)));
     });
@@ -98,7 +142,8 @@ void stream_entry(const ZipReader& z, std::uint64_t entry, const std::string& wh
     sax.characters = sax_text;
     sax.cdataBlock = sax_text;
     refuse_doctype(sax);
-    SaxState state{&handler, namespaces, nullptr, what, 0, nullptr};
+    SaxState state{&handler, namespaces, nullptr, what, MarkupCompat(namespaces),
+                   {},       {},         {},      0,    nullptr};
     // No user data: the callbacks get the context itself.
     ParserCtxt ctxt(xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr));
     if (!ctxt) throw std::runtime_error("sem memoria para ler " + what);

@@ -31,9 +31,11 @@ struct SaxHandler {
 };
 
 // Streams the entry `entry` through `handler` as it inflates, building no tree and never holding
-// the part whole. Only elements of `namespaces` reach the handler, and the root element must be
-// in one of them; a document type
-// declaration is refused, and nothing is fetched from the network. A failure thrown by the
+// the part whole. Markup compatibility is applied (package/markup_compat.hpp) with `namespaces`
+// as the ones understood: the elements it leaves out or gives way to are not seen and not
+// counted in the depth, nor the attributes it ignores. Only elements of `namespaces` reach the
+// handler, and the root element must be in one of them; a document type declaration is refused,
+// and nothing is fetched from the network. A failure thrown by the
 // handler stops the parser and is thrown again from here. `what` names the part in the errors.
 void stream_entry(const ZipReader& z, std::uint64_t entry, const std::string& what,
                   std::span<const char* const> namespaces, SaxHandler& handler);

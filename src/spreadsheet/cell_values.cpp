@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/quote.hpp"
+#include "core/stop.hpp"
 #include "core/text.hpp"
 
 namespace quinzenas::spreadsheet {
@@ -61,17 +62,27 @@ double number_of(const RawCell& c, const SheetContext& ctx) {
     return *v;
 }
 
+// A cell whose style the styles part does not have: the workbook is damaged, and a spreadsheet
+// program mends it when it opens the file.
+[[noreturn]] void damaged_style(const RawCell& c, const SheetContext& ctx, bool number) {
+    const std::string style = number ? *c.style : core::quote(*c.style);
+    throw core::Stop("a planilha " + ctx.path + " esta danificada: a celula " +
+                     cell_words(ctx, c.row, c.column) + " usa o estilo " + style +
+                     ", que a planilha nao tem. Abra a planilha no programa de planilhas, "
+                     "salve-a de novo e execute novamente.");
+}
+
 FormatKind format_of(const RawCell& c, const SheetContext& ctx) {
     std::size_t index = 0;
     if (c.style) {
         const std::optional<std::size_t> n = core::number_in<std::size_t>(*c.style);
-        if (!n) bad_cell(c, ctx, "estilo invalido " + core::quote(*c.style));
+        if (!n) damaged_style(c, ctx, false);
         index = *n;
     }
     if (index < ctx.formats.size()) return ctx.formats[index];
     // A workbook without styles has only the default style.
     if (index == 0) return FormatKind::number;
-    bad_cell(c, ctx, "estilo inexistente " + core::shown(*c.style));
+    damaged_style(c, ctx, true);
 }
 
 // Four hexadecimal digits at `at`, or -1.

@@ -79,7 +79,8 @@ std::size_t column_of(const std::string& ref, const SheetContext& ctx);
 
 // The value a stored cell holds, by its type: strings (inline, shared, formula results, error
 // values; escapes decoded), numbers (dates, times and durations by the cell's style), truth values
-// and ISO 8601 dates. Throws, naming the cell, for a value its type cannot hold.
+// and ISO 8601 dates. Throws, naming the cell, for a value its type cannot hold; a number cell
+// whose style the styles part does not have is a damaged workbook, a core::Stop.
 CellValue value_of(const RawCell& c, const SheetContext& ctx);
 
 // Appends `stored`, a string as a sheet stores it, with its escapes decoded: "_xHHHH_" (an

@@ -78,7 +78,7 @@ WorkbookPart read_workbook_part(const Archive& a) {
     if (workbook.name.empty()) {
         throw std::runtime_error(z.path + " nao e uma planilha XLSX (sem documento principal)");
     }
-    workbook.doc = parse_xml(read_part(z, workbook.name), workbook.name + " em " + z.path);
+    workbook.doc = parse_part_xml(read_part(z, workbook.name), workbook.name + " em " + z.path);
     if (!is_main(root(workbook.doc.get()), "workbook")) {
         throw std::runtime_error(z.path + " nao e uma planilha XLSX (documento principal " +
                                  workbook.name + " nao e uma pasta de trabalho)");

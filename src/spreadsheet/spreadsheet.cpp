@@ -68,15 +68,15 @@ SharedStrings read_shared_strings(const ZipReader& z, const std::string& part) {
 }
 
 // The rows of a worksheet (<worksheet><sheetData><row><c>), handed on one by one with the values
-// of their first `columns` cells.
+// of their cells in the window.
 struct SheetRows : SaxHandler {
     using OnRow = std::function<void(std::size_t, const std::vector<CellValue>&)>;
 
-    SheetRows(const SheetContext& context, std::size_t width, const OnRow& callback)
-        : ctx(context), columns(width), on_row(callback) {}
+    SheetRows(const SheetContext& context, const CellWindow& cell_window, const OnRow& callback)
+        : ctx(context), window(cell_window), on_row(callback) {}
 
     const SheetContext& ctx;
-    std::size_t columns;
+    const CellWindow& window;
     const OnRow& on_row;
     bool seen_root = false;
     bool in_data = false, in_row = false, in_v = false;
@@ -116,10 +116,10 @@ struct SheetRows : SaxHandler {
             in_v = false;
         } else if (depth == 4 && cell) {
             previous_column = cell->column;
-            if (cell->column <= columns) cells[cell->column - 1] = value_of(*cell, ctx);
+            if (in_window(*cell)) cells[cell->column - 1] = value_of(*cell, ctx);
             cell.reset();
         } else if (depth == 3 && in_row) {
-            on_row(row, cells);
+            if (row >= window.first_row) on_row(row, cells);
             previous_row = row;
             in_row = false;
         } else if (depth == 2) {
@@ -127,9 +127,14 @@ struct SheetRows : SaxHandler {
         }
     }
 
+    bool in_window(const RawCell& c) const {
+        return c.row >= window.first_row && c.column >= window.first_column &&
+               c.column <= window.last_column;
+    }
+
     // Only the cells handed on keep their text, and never more than a cell can hold.
     void text(std::string_view chars) override {
-        if (!cell || cell->column > columns) return;
+        if (!cell || !in_window(*cell)) return;
         if (in_v) {
             std::string& v = *cell->v;
             const std::size_t room =
@@ -158,7 +163,7 @@ struct SheetRows : SaxHandler {
             throw std::runtime_error("linha alem da ultima possivel na aba \"" + ctx.sheet_name +
                                      "\" de " + ctx.path);
         }
-        cells.assign(columns, std::monostate{});
+        cells.assign(window.last_column, std::monostate{});
         previous_column = 0;
         in_row = true;
     }
@@ -183,7 +188,7 @@ struct SheetRows : SaxHandler {
 // workbook part and through the workbook's relationships, like its shared strings and styles.
 // The small parts are parsed whole; the shared strings and the sheet are streamed.
 void read_sheet(
-    const std::string& path, const std::string& sheet_name, std::size_t columns,
+    const std::string& path, const std::string& sheet_name, const CellWindow& window,
     const std::function<void(std::size_t row, const std::vector<CellValue>& cells)>& on_row,
     const std::function<std::string(std::size_t column)>& column_role) {
     const ZipReader z = open_zip(path);
@@ -199,7 +204,7 @@ void read_sheet(
     ctx.formats = read_style_formats(z, parts.styles);
     ctx.strings = read_shared_strings(z, parts.strings);
 
-    SheetRows handler(ctx, columns, on_row);
+    SheetRows handler(ctx, window, on_row);
     stream_entry(z, part_entry(z, parts.sheet), parts.sheet + " em " + path, NS_MAIN, handler);
     if (!handler.seen_root) throw std::runtime_error("XML vazio em " + parts.sheet + " em " + path);
 }

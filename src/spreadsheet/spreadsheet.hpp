@@ -8,15 +8,25 @@
 
 namespace quinzenas::spreadsheet {
 
+// The cells a reader takes from a sheet: columns `first_column` to `last_column` (counted from 1)
+// of the rows from `first_row` on.
+struct CellWindow {
+    std::size_t first_row = 1;
+    std::size_t first_column = 1;
+    std::size_t last_column = 1;
+};
+
 // Streams the stored values of the worksheet named `sheet_name` (exact match) of the .xlsx at
-// `path`. `on_row` is called once per row element present in the sheet, in sheet order, with the
-// 1-based row number and the cell values of columns A onwards (index 0 is column A), at least
-// `columns` entries, empty cells as std::monostate. Throws std::runtime_error when the file is no
-// readable workbook or the sheet does not exist, and for a cell of the first `columns` whose
-// value its type cannot hold or whose text is longer than a cell can hold, naming the cell with
-// what `column_role` says its column (counted from 1) holds.
+// `path`. `on_row` is called once per row element present in the sheet from `window.first_row`
+// on, in sheet order, with the 1-based row number and the cell values of columns A to
+// `window.last_column` (index 0 is column A), empty cells and those left of the window as
+// std::monostate. Only the cells of the window are looked at: nothing outside it can fail.
+// Throws std::runtime_error when the file is no readable workbook or the sheet does not exist,
+// and for a cell of the window whose value its type cannot hold or whose text is longer than a
+// cell can hold, naming the cell with what `column_role` says its column (counted from 1) holds;
+// a cell whose style the workbook does not have is a damaged workbook, a core::Stop.
 void read_sheet(
-    const std::string& path, const std::string& sheet_name, std::size_t columns,
+    const std::string& path, const std::string& sheet_name, const CellWindow& window,
     const std::function<void(std::size_t row, const std::vector<CellValue>& cells)>& on_row,
     const std::function<std::string(std::size_t column)>& column_role = {});
 

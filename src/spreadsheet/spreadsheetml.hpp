@@ -1,7 +1,10 @@
 #pragma once
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "package/markup_compat.hpp"
 #include "package/xml.hpp"
 
 namespace quinzenas::spreadsheet {
@@ -11,6 +14,22 @@ inline constexpr const char* NS_MAIN[] = {
     "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
     "http://purl.oclc.org/ooxml/spreadsheetml/main",
 };
+
+// What the reader understands, as markup compatibility asks: SpreadsheetML and the relationship
+// references, in their transitional and strict namespaces.
+inline constexpr const char* NS_UNDERSTOOD[] = {
+    NS_MAIN[0],
+    NS_MAIN[1],
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+    "http://purl.oclc.org/ooxml/officeDocument/relationships",
+};
+
+// A part read whole, with markup compatibility applied.
+inline package::XmlDoc parse_part_xml(std::string_view bytes, const std::string& what) {
+    package::XmlDoc doc = package::parse_xml(bytes, what);
+    package::apply_markup_compat(doc.get(), NS_UNDERSTOOD);
+    return doc;
+}
 
 inline bool is_main_namespace(const char* uri) {
     for (const char* ns : NS_MAIN) {

@@ -33,7 +33,7 @@ bool uses_1904_dates(xmlNode* workbook, const std::string& path) {
 
 std::vector<FormatKind> read_style_formats(const ZipReader& z, const std::string& styles_part) {
     if (styles_part.empty()) return {};
-    XmlDoc doc = parse_xml(read_part(z, styles_part), styles_part + " em " + z.path);
+    XmlDoc doc = parse_part_xml(read_part(z, styles_part), styles_part + " em " + z.path);
     xmlNode* sheet = root(doc.get());
     if (!is_main(sheet, "styleSheet")) {
         throw std::runtime_error("estilos invalidos em " + z.path + ": " + styles_part);

@@ -236,6 +236,58 @@ TEST(ParseQuads, CodesTheRunCannotHold) {
     }
 }
 
+// A limit far above any plan keeps a sheet filled down to its last row from costing gigabytes.
+TEST(ParseQuads, StopsBeyondTheMostQuadrantRows) {
+    const test::TempDir w("limite");
+    const std::string path = w.path("muitos.xlsx").string();
+    write_codes(path, std::vector<std::string>(50'000, "1-2/D-C"));
+    EXPECT_EQ(parse_quads(path).size(), 50'000u);
+    write_codes(path, std::vector<std::string>(50'001, "1-2/D-C"));
+    try {
+        parse_quads(path);
+        FAIL() << "sem parada";
+    } catch (const Stop& e) {
+        EXPECT_STREQ(e.what(),
+                     "a aba \"Planejamento\" tem mais de 50000 linhas de quadrante, o "
+                     "maximo que o programa le: a linha 50004 ja passa dele. Apague as linhas "
+                     "que sobram e execute novamente.");
+    }
+}
+
+// Cell styles inside mc:AlternateContent, one counted of each block (see make_workbooks.py): the
+// dates after them keep their formats. The sheet's ignorable attributes and element, and a cell
+// given as alternatives, read as markup compatibility says.
+TEST(ParseQuads, StylesAndCellsGivenAsAlternatives) {
+    EXPECT_EQ(records_of("estilos_alternativos.xlsx"),
+              (std::vector<std::string>{
+                  "1,2,D,C geo=data:2026-12-14;data:2026-12-15 inf=data:2026-12-16;"
+                  "data:2026-12-17 sup=data:2026-12-18;data:2026-12-19",
+                  "3,4,C,B1 geo=data:2027-01-04;vazio inf=vazio;vazio sup=vazio;data:2027-01-09",
+                  "5,6,B,A geo=vazio;vazio inf=data:2027-02-01;vazio sup=data:2027-02-03;vazio",
+              }));
+}
+
+// Only the cells read (columns B to H from row 4) can fail: a style the workbook lacks on a
+// heading or in column I is never looked up; on a date of a quadrant it is a damaged workbook.
+TEST(ParseQuads, AStyleTheWorkbookLacks) {
+    EXPECT_EQ(records_of("estilo_inexistente_cabecalho.xlsx"),
+              (std::vector<std::string>{
+                  "1,2,D,C geo=data:2026-12-14;vazio inf=vazio;vazio sup=vazio;vazio",
+                  "3,4,C,B1 geo=vazio;data:2027-01-04 inf=vazio;vazio sup=vazio;vazio",
+              }));
+    const std::string path = test::fixture("estilo_inexistente.xlsx").string();
+    try {
+        parse_quads(path);
+        FAIL() << "sem parada";
+    } catch (const Stop& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "a planilha " + path +
+                      " esta danificada: a celula Planejamento!D5 (termino da geotecnia) usa o "
+                      "estilo 29, que a planilha nao tem. Abra a planilha no programa de "
+                      "planilhas, salve-a de novo e execute novamente.");
+    }
+}
+
 TEST(ToDate, KeepsOnlyTheDayOfADateTime) {
     const Date day = 2026y / December / 20;
     const struct {

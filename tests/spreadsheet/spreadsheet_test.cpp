@@ -39,10 +39,11 @@ struct Sheet {
 
 Sheet read_all(const std::string& path, const std::string& name, std::size_t columns) {
     Sheet s;
-    read_sheet(path, name, columns, [&](std::size_t row, const std::vector<CellValue>& cells) {
-        s.order.push_back(row);
-        s.rows[row] = cells;
-    });
+    read_sheet(path, name, CellWindow{1, 1, columns},
+               [&](std::size_t row, const std::vector<CellValue>& cells) {
+                   s.order.push_back(row);
+                   s.rows[row] = cells;
+               });
     return s;
 }
 
@@ -345,7 +346,7 @@ TEST(ReadSheet, RefusesBrokenWorkbooks) {
          "numero invalido \"42,5\" na celula Dados!B1"},
         {"estilo inexistente",
          [&] { return edit(SHEET_PART, "r=\"E1\" s=\"1\"", "r=\"E1\" s=\"99\""); },
-         "estilo inexistente 99"},
+         "esta danificada: a celula Dados!E1 usa o estilo 99, que a planilha nao tem"},
         {"logico invalido",
          [&] { return edit(SHEET_PART, "t=\"b\"><v>1</v>", "t=\"b\"><v>2</v>"); },
          "valor logico invalido"},
