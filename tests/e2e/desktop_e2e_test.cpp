@@ -1,6 +1,6 @@
 // Whole runs as a planner meets them around the run itself: the wait at the end on a terminal,
 // runs killed during the save, temporary files of earlier runs, a disk that fills up, files
-// held open by other programs (Windows).
+// held open by other programs and Ctrl+C during the save (Windows).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -244,6 +245,91 @@ TEST(WindowsBuild, TheRenameWaitsForAFileHeldForAMoment) {
                       std::string::npos)
                 << r.err;
             EXPECT_EQ(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
+        }
+        EXPECT_EQ(w.files(),
+                  (std::vector<std::string>{"cores.json", "modelo.pptx", "modelo_ATUALIZADO.pptx",
+                                            "planejamento.xlsx"}));
+    }
+}
+
+// Whether a temporary file of a save is in `dir`, and whether the process `pid` holds one open.
+bool has_temp_file(const fs::path& dir) {
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename().string().starts_with(".quinzenas-salvando-")) return true;
+    }
+    return false;
+}
+
+bool holds_temp_file(int pid, const fs::path& dir) {
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const std::string target = fs::read_symlink(fd.path(), ec).string();
+        if (!ec && target.starts_with((dir / ".quinzenas-salvando-").string())) return true;
+    }
+    return false;
+}
+
+// Ctrl+C (Wine turns the SIGINT of a terminal into it) during the save leaves no temporary file
+// and no half-done save. While the deck is written the file goes with the process. In the save's
+// last moment (the file closed, kept and being renamed into place, the rename held up here by a
+// presentation program that shows the earlier output) the process ends only once the rename is
+// done or, when it fails, once the file is removed. The program's input stays open: only the
+// Ctrl+C ends it.
+TEST(WindowsBuild, CtrlCDuringTheSaveLeavesNoFile) {
+    if (!under_wine()) GTEST_SKIP() << "needs the Windows build (QUINZENAS_WINE_EXE)";
+    struct Case {
+        const char* when;
+        bool last_moment;  // pressed in the last moment, the output held, else while writing
+        int release_ms;    // when the output is let go after the Ctrl+C; -1: after the run
+        bool saved;        // whether the new output took its place
+    };
+    for (const Case& c : {Case{"while the deck is written", false, -1, false},
+                          Case{"in the last moment, the rename done", true, 300, true},
+                          Case{"in the last moment, the rename failing", true, -1, false}}) {
+        SCOPED_TRACE(c.when);
+        Workdir w;
+        put_example(w);
+        w.write("cores.json", colours_with_one_day_periods());
+        w.write("modelo_ATUALIZADO.pptx", "earlier");
+        std::optional<HeldOpen> output_held;
+        if (c.last_moment) {
+            output_held.emplace(w.path("modelo_ATUALIZADO.pptx"), HeldOpen::From::the_save);
+        }
+        int input[2];
+        ASSERT_EQ(::pipe(input), 0);
+        const int pid = start_program(w, [&input] {
+            ::dup2(input[0], 0);
+            ::close(input[0]);
+            ::close(input[1]);
+        });
+        ::close(input[0]);
+        // The save is seen writing its file, and then, for the last moment, no longer holding it.
+        bool writing = false;
+        bool caught = false;
+        const auto deadline = Clock::now() + std::chrono::seconds(90);
+        while (!caught && Clock::now() < deadline) {
+            const bool held = holds_temp_file(pid, w.dir);
+            writing = writing || held;
+            caught = writing && (c.last_moment ? !held && has_temp_file(w.dir) : held);
+            if (!caught) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ::kill(pid, SIGINT);
+        if (output_held && c.release_ms >= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.release_ms));
+            output_held->release();
+        }
+        const RunResult r = finish_program(w, pid);
+        ::close(input[1]);
+        output_held.reset();
+        ASSERT_TRUE(caught) << r.out << r.err;
+        // Ended by the Ctrl+C: Windows's code for it (0xC000013A), of which Wine keeps the low
+        // byte.
+        EXPECT_EQ(r.status, 0x3A) << r.out << r.err;
+        const std::string output = read_file(w.path("modelo_ATUALIZADO.pptx"));
+        if (c.saved) {
+            EXPECT_TRUE(output.starts_with("PK")) << output.substr(0, 20);
+        } else {
+            EXPECT_EQ(output, "earlier");
         }
         EXPECT_EQ(w.files(),
                   (std::vector<std::string>{"cores.json", "modelo.pptx", "modelo_ATUALIZADO.pptx",
