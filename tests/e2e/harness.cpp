@@ -163,7 +163,11 @@ HeldOpen::HeldOpen(const fs::path& file, From from) {
     ensure_wine_prefix();
     int in[2];
     int out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
+    // Not inherited by programs started later (the run whose save it waits for): only closing
+    // this process's end ends the helper's input.
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
