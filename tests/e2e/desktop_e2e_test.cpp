@@ -350,7 +350,10 @@ TEST(WindowsBuild, CtrlCDuringTheSaveLeavesNoFile) {
         // new one, whole.
         const std::string output = read_file(w.path("modelo_ATUALIZADO.pptx"));
         if (c.saved || (!c.last_moment && output != "earlier")) {
-            EXPECT_NE(entry_text(w.path("modelo_ATUALIZADO.pptx"), "ppt/presentation.xml"), "");
+            EXPECT_TRUE(output.starts_with("PK")) << output.substr(0, 20);
+            if (output.starts_with("PK")) {
+                EXPECT_NE(entry_text(w.path("modelo_ATUALIZADO.pptx"), "ppt/presentation.xml"), "");
+            }
         } else {
             EXPECT_EQ(output, "earlier");
         }
