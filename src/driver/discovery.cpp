@@ -5,6 +5,7 @@
 #include "core/listing.hpp"
 #include "core/paths.hpp"
 #include "core/stop.hpp"
+#include "core/text.hpp"
 #include "driver/platform.hpp"
 
 namespace quinzenas::driver {
@@ -13,33 +14,19 @@ namespace {
 
 using core::Stop;
 
-bool starts_with(const std::string& s, const std::string& prefix) {
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool ends_with(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() &&
-           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::string ascii_lower(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-}
-
 // `name` with its extension (from its last ".") in lower case.
 std::string with_lower_extension(const std::string& name) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return name;
-    return name.substr(0, dot) + ascii_lower(name.substr(dot));
+    std::string lowered = name;
+    for (std::size_t i = dot; i < lowered.size(); ++i) lowered[i] = core::ascii_lower(lowered[i]);
+    return lowered;
 }
 
 // Whether the rules of `find_one` take an entry of this name.
 bool taken(const std::vector<std::string>& patterns, const std::string& name,
            const std::optional<std::string>& exclude_suffix) {
-    if (starts_with(name, "~$") || (exclude_suffix && ends_with(name, *exclude_suffix))) {
+    if (name.starts_with("~$") || (exclude_suffix && name.ends_with(*exclude_suffix))) {
         return false;
     }
     return std::any_of(patterns.begin(), patterns.end(),
@@ -74,7 +61,7 @@ std::string near_miss(const std::vector<std::string>& patterns, const std::strin
 }  // namespace
 
 bool matches_pattern(const std::string& pattern, const std::string& name) {
-    if (starts_with(name, ".")) return false;
+    if (name.starts_with('.')) return false;
     // Greedy matcher with one backtrack point: the last "*" seen.
     size_t p = 0, n = 0, star = std::string::npos, resume = 0;
     while (n < name.size()) {
@@ -101,8 +88,8 @@ std::string find_one(const std::vector<std::string>& patterns, const std::string
     std::vector<std::string> candidates;
     for (const std::string& pattern : patterns) {
         for (const std::string& name : names) {
-            if (!matches_pattern(pattern, name) || starts_with(name, "~$")) continue;
-            if (exclude_suffix && ends_with(name, *exclude_suffix)) continue;
+            if (!matches_pattern(pattern, name) || name.starts_with("~$")) continue;
+            if (exclude_suffix && name.ends_with(*exclude_suffix)) continue;
             candidates.push_back(core::join_path(folder, name));
         }
     }
@@ -115,12 +102,12 @@ std::string find_one(const std::vector<std::string>& patterns, const std::string
         for (const std::string& name : near_names) {
             near_misses += near_miss(patterns, name, exclude_suffix);
         }
-        throw Stop("ERRO: nenhum arquivo " + label + " encontrado na pasta:\n  " + folder +
+        throw Stop("nenhum arquivo " + label + " encontrado na pasta:\n  " + folder +
                    "\nColoque um arquivo " + label + " nessa pasta e execute novamente." +
                    near_misses);
     }
     if (candidates.size() > 1) {
-        throw Stop("ERRO: mais de um arquivo " + label +
+        throw Stop("mais de um arquivo " + label +
                    " encontrado na pasta:" + core::listing(candidates) +
                    "\nDeixe apenas UM arquivo " + label + " na pasta e execute novamente.");
     }
