@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/exit_lock.hpp"
 #include "core/paths.hpp"
 
 #ifdef _WIN32
@@ -97,10 +98,22 @@ bool is_console(HANDLE h) {
     return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
 }
 
+// Called by the system on a thread of its own for Ctrl+C, Ctrl+Break, the console window closed,
+// the user logging off or the system shutting down. The process ends as it would without this
+// handler (the system's own handler ends it, or, for a closed window, the system once this one
+// returns), but never within the save's last moment: this waits for it to finish, and keeps the
+// lock so that no save begins one after. A window closed gives the handler five seconds, more
+// than that moment takes.
+BOOL WINAPI end_outside_the_last_moment(DWORD) {
+    core::exit_lock().lock();
+    return FALSE;
+}
+
 }  // namespace
 
 void prepare_process() {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    SetConsoleCtrlHandler(end_outside_the_last_moment, TRUE);
     // Line ends and text pass as they are, as on Linux.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);

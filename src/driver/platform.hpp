@@ -5,8 +5,11 @@
 namespace quinzenas::driver {
 
 // Readies the process before anything is printed. On Windows: no error dialog box ends the
-// program, and the console shows the UTF-8 text of the program (file names with accents
-// included); redirected output stays the same bytes as on Linux. Elsewhere it does nothing.
+// program; Ctrl+C, Ctrl+Break or the console window closed end it as before but wait for the
+// save's last moment (core::exit_lock) to finish; and the console shows the UTF-8 text of the
+// program (file names with accents included); redirected output stays the same bytes as on
+// Linux. On Linux a file-size limit fails the write like a full disk instead of killing the
+// program.
 void prepare_process();
 
 // The folder that holds the running executable, as an absolute path in UTF-8.

@@ -189,7 +189,7 @@ Date date_of(const json& v, const JsonKey& key) {
             return *d;
         }
     }
-    fail(key, "uma data ISO 8601 (como 2026-12-14)", v);
+    fail(key, "uma data no formato AAAA-MM-DD (como 2026-12-14)", v);
 }
 
 std::string colour_of(const json& v, const JsonKey& key) {

@@ -15,11 +15,13 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
 
+#include "core/exit_lock.hpp"
 #include "core/paths.hpp"
 
 namespace quinzenas::package {
@@ -168,6 +170,33 @@ std::string held_message(const std::string& path, DWORD e) {
            " esta aberto em outro programa; feche-o e rode de novo: " + core::windows_error(e);
 }
 
+// Throws the failure of a rename of `tmp` over `out_path` that failed for good with `e`, naming
+// the file that is held: the output, or the temporary file itself.
+[[noreturn]] void rename_failed(const TempFile& tmp, const std::string& out_path, DWORD e) {
+    if (is_disk_full(e)) fail_disk_full(tmp.dir, out_path);
+    if (held_for_now(e)) {
+        if (held_by_another_program(out_path, DELETE)) {
+            throw std::runtime_error(held_message(out_path, e));
+        }
+        if (held_by_another_program(tmp.path, DELETE)) {
+            throw std::runtime_error(
+                "o arquivo temporario " + tmp.path + ", onde " + out_path +
+                " foi escrito, ficou aberto em outro programa (um antivirus ou um "
+                "programa de sincronizacao de pastas) e nao pode tomar o lugar de " +
+                out_path +
+                "; espere alguns segundos e execute novamente: " + core::windows_error(e));
+        }
+        const DWORD attributes = GetFileAttributesW(core::system_path(out_path).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+            throw std::runtime_error("o arquivo " + out_path +
+                                     " esta marcado como somente leitura; desmarque essa "
+                                     "opcao nas propriedades dele e execute novamente: " +
+                                     core::windows_error(e));
+        }
+    }
+    throw std::runtime_error("nao foi possivel gravar " + out_path + ": " + core::windows_error(e));
+}
+
 }  // namespace
 
 TempFile::TempFile(const std::string& out_path) : dir(folder_of(out_path)) {
@@ -220,7 +249,9 @@ void fail_to_write(const TempFile& tmp, const std::string& out_path, int error) 
 
 // The temporary file is made visible and kept only just before the rename; a rename that
 // another program's handle refuses is tried again for a while. A failed one names the file that
-// is held: the output, or the temporary file itself.
+// is held: the output, or the temporary file itself, and removes the file. From the moment it is
+// kept until it is renamed or removed, the save holds core::exit_lock: Ctrl+C or a closed console
+// window then waits for the rename or the removal instead of leaving the file behind.
 void replace_with(TempFile& tmp, const std::string& out_path) {
     std::FILE* f = tmp.file;
     if (std::fflush(f) != 0) fail_to_write(tmp, out_path, errno);
@@ -233,6 +264,19 @@ void replace_with(TempFile& tmp, const std::string& out_path) {
                                      core::windows_error(e));
         }
     }
+
+    // The last moment: from here the file no longer goes with the process, so the process is not
+    // ended (by the console handler that takes the same lock) until the file is in the output's
+    // place or removed.
+    const std::lock_guard<std::mutex> last_moment(core::exit_lock());
+    struct RemovedUnlessRenamed {
+        TempFile& kept;
+        ~RemovedUnlessRenamed() {
+            if (kept.path.empty()) return;
+            DeleteFileW(core::system_path(kept.path).c_str());
+            kept.path.clear();
+        }
+    } removed_on_failure{tmp};
     FILE_BASIC_INFO basic{};
     basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic);
@@ -249,30 +293,7 @@ void replace_with(TempFile& tmp, const std::string& out_path) {
         }
         const DWORD e = GetLastError();
         if (!held_for_now(e) || std::chrono::steady_clock::now() >= deadline) {
-            if (is_disk_full(e)) fail_disk_full(tmp.dir, out_path);
-            if (held_for_now(e)) {
-                if (held_by_another_program(out_path, DELETE)) {
-                    throw std::runtime_error(held_message(out_path, e));
-                }
-                if (held_by_another_program(tmp.path, DELETE)) {
-                    throw std::runtime_error(
-                        "o arquivo temporario " + tmp.path + ", onde " + out_path +
-                        " foi escrito, ficou aberto em outro programa (um antivirus ou um "
-                        "programa de sincronizacao de pastas) e nao pode tomar o lugar de " +
-                        out_path +
-                        "; espere alguns segundos e execute novamente: " + core::windows_error(e));
-                }
-                const DWORD attributes = GetFileAttributesW(core::system_path(out_path).c_str());
-                if (attributes != INVALID_FILE_ATTRIBUTES &&
-                    (attributes & FILE_ATTRIBUTE_READONLY)) {
-                    throw std::runtime_error("o arquivo " + out_path +
-                                             " esta marcado como somente leitura; desmarque essa "
-                                             "opcao nas propriedades dele e execute novamente: " +
-                                             core::windows_error(e));
-                }
-            }
-            throw std::runtime_error("nao foi possivel gravar " + out_path + ": " +
-                                     core::windows_error(e));
+            rename_failed(tmp, out_path, e);
         }
         std::this_thread::sleep_for(RENAME_PAUSE);
     }

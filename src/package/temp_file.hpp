@@ -38,6 +38,9 @@ std::int64_t tell_file(std::FILE* file);
 // failure, nor is a folder flush that fails once the new output is in place. On Windows a rename
 // that another program's open handle refuses (an antivirus or a cloud-sync client looking at a
 // new file, a presentation program showing the output) is tried again for about two seconds.
+// There, from the moment the file is no longer deleted on close until it is renamed (or removed,
+// when the rename fails), the save holds core::exit_lock, so that a process ended through that
+// lock never leaves the file behind.
 void replace_with(TempFile& tmp, const std::string& out_path);
 
 // Throws the unexpected-path failure for a write into `tmp` (for `out_path`) that failed with

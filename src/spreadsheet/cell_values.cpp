@@ -225,7 +225,9 @@ CellValue value_of(const RawCell& c, const SheetContext& ctx) {
     }
     if (type == "d") {
         if (std::optional<CellValue> value = iso_cell_value(v)) return *value;
-        bad_cell(c, ctx, "data ISO 8601 invalida " + core::quote(v));
+        bad_cell(c, ctx,
+                 "data invalida " + core::quote(v) +
+                     " (uma data se escreve AAAA-MM-DD, como 2026-12-14)");
     }
     bad_cell(c, ctx, "tipo de celula desconhecido " + core::quote(type));
 }

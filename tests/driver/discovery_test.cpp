@@ -79,7 +79,9 @@ TEST(FindInputs, TableOfFolders) {
         {{"cores.json", "PLAN.XLSX", ".x.xlsx", "modelo.pptx"},
          {},
          "nenhum arquivo .xlsx (planilha) encontrado na pasta:\n  {F}\n"
-         "Coloque um arquivo .xlsx (planilha) nessa pasta e execute novamente."},
+         "Coloque um arquivo .xlsx (planilha) nessa pasta e execute novamente.\n"
+         "O arquivo PLAN.XLSX, nessa pasta, so nao foi usado porque a extensao deve estar em "
+         "letras minusculas: renomeie-o para PLAN.xlsx."},
         {{".cores.json", "plan.xlsx"}, {}, none_json},
         {{}, {}, none_json},
         {{"plan.xlsx", "modelo.pptx"}, {}, none_json},
@@ -114,6 +116,78 @@ TEST(FindInputs, TableOfFolders) {
             EXPECT_EQ(in.template_deck, folder + "/" + c.found[2]);
         } catch (const Stop& s) {
             EXPECT_EQ(s.what(), expand(c.message, folder));
+        }
+    }
+}
+
+// A folder without a file of a kind but with one that would have been taken but for the case of
+// its extension or an extension more at its end: the stop stays as it is, and a line after it
+// names each such file and the name to give it. Other look-alikes are not named.
+TEST(FindInputs, NearMissesAreNamedAfterTheStop) {
+    const std::string none_json =
+        "nenhum arquivo .json (cores) encontrado na pasta:\n  {F}\n"
+        "Coloque um arquivo .json (cores) nessa pasta e execute novamente.";
+    const std::string none_xlsx =
+        "nenhum arquivo .xlsx (planilha) encontrado na pasta:\n  {F}\n"
+        "Coloque um arquivo .xlsx (planilha) nessa pasta e execute novamente.";
+    const std::string none_pptx =
+        "nenhum arquivo .pptx (modelo) encontrado na pasta:\n  {F}\n"
+        "Coloque um arquivo .pptx (modelo) nessa pasta e execute novamente.";
+    const auto by_case = [](const std::string& found, const std::string& meant) {
+        return "\nO arquivo " + found +
+               ", nessa pasta, so nao foi usado porque a extensao deve estar em letras "
+               "minusculas: renomeie-o para " +
+               meant + ".";
+    };
+    const auto by_extension = [](const std::string& found, const std::string& extra,
+                                 const std::string& meant) {
+        return "\nO arquivo " + found +
+               ", nessa pasta, so nao foi usado porque o nome termina em " + extra +
+               ": renomeie-o para " + meant +
+               " (o Explorador de Arquivos costuma esconder o fim do nome: para ve-lo, marque "
+               "\"Extensoes de nomes de arquivos\" no menu Exibir).";
+    };
+    const std::vector<DiscoveryCase> cases = {
+        {{"CORES.JSON", "plan.xlsx", "modelo.pptx"},
+         {},
+         none_json + by_case("CORES.JSON", "CORES.json")},
+        {{"cores.json.txt", "plan.xlsx", "modelo.pptx"},
+         {},
+         none_json + by_extension("cores.json.txt", ".txt", "cores.json")},
+        {{"Cores.Json.TXT"}, {}, none_json + by_extension("Cores.Json.TXT", ".TXT", "Cores.json")},
+        {{"cores.json", "PLANO.XLSX", "modelo.pptx"},
+         {},
+         none_xlsx + by_case("PLANO.XLSX", "PLANO.xlsx")},
+        {{"cores.json", "plano.xlsx.bak", "Antigo.Xlsx", "modelo.pptx"},
+         {},
+         none_xlsx + by_case("Antigo.Xlsx", "Antigo.xlsx") +
+             by_extension("plano.xlsx.bak", ".bak", "plano.xlsx")},
+        {{"cores.json", "plan.xlsx", "modelo.pptx.txt"},
+         {},
+         none_pptx + by_extension("modelo.pptx.txt", ".txt", "modelo.pptx")},
+        // Not near misses: what the rules leave out on purpose, names with no extension of the
+        // kind, and a file that already has the right name beside its look-alike.
+        {{"cores.txt", ".CORES.JSON", "~$cores.json.txt", "json", "cores.jsonx", ".json.txt"},
+         {},
+         none_json},
+        {{"cores.json", "plan.xlsx", "modelo_ATUALIZADO.pptx", "modelo_ATUALIZADO.PPTX",
+          "modelo_ATUALIZADO.pptx.txt"},
+         {},
+         none_pptx},
+        {{"cores.json", "CORES.JSON.txt", "plan.xlsx", "modelo.pptx"},
+         {"cores.json", "plan.xlsx", "modelo.pptx"},
+         ""},
+    };
+    for (const DiscoveryCase& c : cases) {
+        test::TempDir w("obra");
+        const std::string folder = w.dir.string();
+        for (const std::string& e : c.entries) w.write(e, "x");
+        try {
+            Inputs in = find_inputs(folder);
+            ASSERT_TRUE(c.message.empty()) << "expected a stop for " << c.entries.front();
+            EXPECT_EQ(in.colours, folder + "/" + c.found[0]);
+        } catch (const Stop& s) {
+            EXPECT_EQ(s.what(), expand(c.message, folder)) << c.entries.front();
         }
     }
 }

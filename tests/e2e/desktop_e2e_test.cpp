@@ -1,6 +1,6 @@
 // Whole runs as a planner meets them around the run itself: the wait at the end on a terminal,
 // runs killed during the save, temporary files of earlier runs, a disk that fills up, files
-// held open by other programs (Windows).
+// held open by other programs and Ctrl+C during the save (Windows).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -17,11 +17,13 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e/harness.hpp"
+#include "support/zip_edit.hpp"
 
 namespace quinzenas::test {
 
@@ -244,6 +246,116 @@ TEST(WindowsBuild, TheRenameWaitsForAFileHeldForAMoment) {
                       std::string::npos)
                 << r.err;
             EXPECT_EQ(read_file(w.path("modelo_ATUALIZADO.pptx")), "earlier");
+        }
+        EXPECT_EQ(w.files(),
+                  (std::vector<std::string>{"cores.json", "modelo.pptx", "modelo_ATUALIZADO.pptx",
+                                            "planejamento.xlsx"}));
+    }
+}
+
+// Whether a temporary file of a save is in `dir`, and whether the process `pid` holds one open.
+// Under Wine the program's own process may hold a file only while it uses it; the Wine server
+// holds it as long as the program's handle is open.
+bool has_temp_file(const fs::path& dir) {
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename().string().starts_with(".quinzenas-salvando-")) return true;
+    }
+    return false;
+}
+
+bool holds_temp_file(int pid, const fs::path& dir) {
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const std::string target = fs::read_symlink(fd.path(), ec).string();
+        if (!ec && target.starts_with((dir / ".quinzenas-salvando-").string())) return true;
+    }
+    return false;
+}
+
+std::vector<int> wine_servers() {
+    std::vector<int> pids;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (read_file(e.path() / "comm").starts_with("wineserver")) pids.push_back(std::stoi(name));
+    }
+    return pids;
+}
+
+// Ctrl+C (Wine turns the SIGINT of a terminal into it) during the save leaves no temporary file
+// and no half-done save. While the deck is written the file goes with the process. In the save's
+// last moment (the file closed, kept and being renamed into place, the rename held up here by a
+// presentation program that shows the earlier output) the process ends only once the rename is
+// done or, when it fails, once the file is removed. The program's input stays open: only the
+// Ctrl+C ends it.
+TEST(WindowsBuild, CtrlCDuringTheSaveLeavesNoFile) {
+    if (!under_wine()) GTEST_SKIP() << "needs the Windows build (QUINZENAS_WINE_EXE)";
+    struct Case {
+        const char* when;
+        bool last_moment;  // pressed in the last moment, the output held, else while writing
+        int release_ms;    // when the output is let go after the Ctrl+C; -1: after the run
+        bool saved;        // whether the new output took its place
+    };
+    for (const Case& c : {Case{"while the deck is written", false, -1, false},
+                          Case{"in the last moment, the rename done", true, 300, true},
+                          Case{"in the last moment, the rename failing", true, -1, false}}) {
+        SCOPED_TRACE(c.when);
+        Workdir w;
+        put_example(w);
+        // A deck of about 400 slides, whose save the helper that holds the output cannot miss.
+        nlohmann::json colours = nlohmann::json::parse(colours_with_one_day_periods());
+        colours["quinzena"]["data_inicio"] = "2025-12-14";
+        w.write("cores.json", colours.dump(2));
+        w.write("modelo_ATUALIZADO.pptx", "earlier");
+        std::optional<HeldOpen> output_held;
+        if (c.last_moment) {
+            output_held.emplace(w.path("modelo_ATUALIZADO.pptx"), HeldOpen::From::the_save);
+        }
+        int input[2];
+        ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+        const int pid = start_program(w, [&input] {
+            ::dup2(input[0], 0);
+            ::close(input[0]);
+            ::close(input[1]);
+        });
+        ::close(input[0]);
+        // The save's file is seen held (it is written), or, for the last moment, there but held
+        // no longer: the Wine server holds a file from its making to its last handle's closing.
+        std::vector<int> servers;
+        bool caught = false;
+        const auto deadline = Clock::now() + std::chrono::seconds(90);
+        while (!caught && Clock::now() < deadline) {
+            if (servers.empty()) servers = wine_servers();
+            const bool there = has_temp_file(w.dir);
+            const bool held = there && (holds_temp_file(pid, w.dir) ||
+                                        std::any_of(servers.begin(), servers.end(), [&w](int s) {
+                                            return holds_temp_file(s, w.dir);
+                                        }));
+            caught = c.last_moment ? there && !held && has_temp_file(w.dir) : held;
+            if (!caught) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ::kill(pid, SIGINT);
+        if (output_held && c.release_ms >= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.release_ms));
+            output_held->release();
+        }
+        const RunResult r = finish_program(w, pid);
+        ::close(input[1]);
+        output_held.reset();
+        ASSERT_TRUE(caught) << r.out << r.err;
+        // Ended by the Ctrl+C (Wine's own handler for it gives the exit code 0).
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        // Pressed while the deck is written, the Ctrl+C may reach the program only once the save
+        // is done (Wine takes a moment to pass it on): the output is then the earlier one or the
+        // new one, whole.
+        const std::string output = read_file(w.path("modelo_ATUALIZADO.pptx"));
+        if (c.saved || (!c.last_moment && output != "earlier")) {
+            EXPECT_TRUE(output.starts_with("PK")) << output.substr(0, 20);
+            if (output.starts_with("PK")) {
+                EXPECT_NE(entry_text(w.path("modelo_ATUALIZADO.pptx"), "ppt/presentation.xml"), "");
+            }
+        } else {
+            EXPECT_EQ(output, "earlier");
         }
         EXPECT_EQ(w.files(),
                   (std::vector<std::string>{"cores.json", "modelo.pptx", "modelo_ATUALIZADO.pptx",

@@ -180,8 +180,8 @@ std::vector<DiagnosticCase> cases() {
          colours_with(json::json_pointer("/quinzena/data_inicio"), "14/12/2026"),
          "",
          "",
-         {"a chave quinzena.data_inicio do arquivo de cores deve ser uma data ISO 8601 (como "
-          "2026-12-14), mas vale \"14/12/2026\"\n"},
+         {"a chave quinzena.data_inicio do arquivo de cores deve ser uma data no formato "
+          "AAAA-MM-DD (como 2026-12-14), mas vale \"14/12/2026\"\n"},
          {}},
         {"colour of the wrong kind",
          "",

@@ -20,6 +20,27 @@ TEST(DriverRun, NoInputsStopsAtTheColoursFile) {
     EXPECT_TRUE(w.files().empty());
 }
 
+// A colours file saved with one extension more (Explorer hides the ".txt"): the stop is followed
+// by a line that names it and says what to do.
+TEST(DriverRun, AColoursFileWithAnExtensionTooManyIsNamed) {
+    Workdir w;
+    put_example(w);
+    std::filesystem::rename(w.path("cores.json"), w.path("cores.json.txt"));
+    RunResult r = run_program(w);
+    const std::string folder = shown_path(w.dir);
+    EXPECT_EQ(r.out, "Pasta de trabalho: " + folder +
+                         "\nERRO: nenhum arquivo .json (cores) encontrado na pasta:\n  " + folder +
+                         "\nColoque um arquivo .json (cores) nessa pasta e execute novamente."
+                         "\nO arquivo cores.json.txt, nessa pasta, so nao foi usado porque o nome "
+                         "termina em .txt: renomeie-o para cores.json (o Explorador de Arquivos "
+                         "costuma esconder o fim do nome: para ve-lo, marque \"Extensoes de nomes "
+                         "de arquivos\" no menu Exibir).\n" +
+                         PROMPT);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(w.files(),
+              (std::vector<std::string>{"cores.json.txt", "modelo.pptx", "planejamento.xlsx"}));
+}
+
 TEST(DriverRun, TwoColoursFilesAreListedAndNothingIsWritten) {
     Workdir w(under_wine() ? "obra [v2]" : "obra [v2] *?");  // Windows names hold no "*" or "?"
     w.write("cores.json", "{}");

@@ -155,7 +155,7 @@ RunResult finish_program(const Workdir& w, int pid) {
     return r;
 }
 
-HeldOpen::HeldOpen(const fs::path& file) {
+HeldOpen::HeldOpen(const fs::path& file, From from) {
     const std::string helper = env_or("QUINZENAS_WINE_HOLDER", "");
     if (helper.empty()) {
         throw std::runtime_error("QUINZENAS_WINE_HOLDER names no helper (hold_open.exe)");
@@ -163,7 +163,11 @@ HeldOpen::HeldOpen(const fs::path& file) {
     ensure_wine_prefix();
     int in[2];
     int out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
+    // Not inherited by programs started later (the run whose save it waits for): only closing
+    // this process's end ends the helper's input.
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -174,14 +178,20 @@ HeldOpen::HeldOpen(const fs::path& file) {
         ::close(in[1]);
         ::close(out[0]);
         ::close(out[1]);
-        exec_under_wine({wine_loader(), helper, shown_path(file)});
+        if (from == From::now) {
+            exec_under_wine({wine_loader(), helper, shown_path(file)});
+        } else {
+            exec_under_wine({wine_loader(), helper, shown_path(file), "salvando"});
+        }
         ::_exit(127);
     }
     pid_ = pid;
     ::close(in[0]);
     ::close(out[1]);
     to_helper_ = in[1];
-    // The helper says "aberto" once it holds the file, or something else and ends.
+    // The helper says "aberto" once it holds the file ("esperando" once it looks for a save), or
+    // something else and ends.
+    const std::string first = from == From::now ? "aberto" : "esperando";
     std::string said;
     char buf[256];
     ssize_t n = 0;
@@ -189,7 +199,7 @@ HeldOpen::HeldOpen(const fs::path& file) {
         said.append(buf, static_cast<std::size_t>(n));
     }
     ::close(out[0]);
-    if (said != "aberto\n" && said != "aberto\r\n") {  // text mode of the C runtime: "\r\n"
+    if (said != first + "\n" && said != first + "\r\n") {  // text mode of the C runtime: "\r\n"
         release();
         throw std::runtime_error("hold_open.exe did not hold " + file.string() + ": " + said);
     }

@@ -62,15 +62,19 @@ RunResult finish_program(const Workdir& w, int pid);
 
 // Under Wine: the Windows helper that QUINZENAS_WINE_HOLDER names (hold_open.exe) holds `file`
 // open with no sharing, as a presentation program holds the deck it shows, from construction
-// until the object is destroyed. Throws when there is no helper or it cannot open the file.
+// (or, `from` the_save, from when a save begins in its folder: its temporary file appears)
+// until `release` or the object's end. Throws when there is no helper or it cannot open the
+// file.
 struct HeldOpen {
-    explicit HeldOpen(const std::filesystem::path& file);
+    enum class From { now, the_save };
+    explicit HeldOpen(const std::filesystem::path& file, From from = From::now);
     ~HeldOpen();
     HeldOpen(const HeldOpen&) = delete;
     HeldOpen& operator=(const HeldOpen&) = delete;
 
-  private:
     void release();  // closes the helper's input and waits for it to end
+
+  private:
     int pid_ = -1;
     int to_helper_ = -1;  // the helper's standard input: closing it releases the file
 };

@@ -338,7 +338,8 @@ TEST(ReadSheet, RefusesBrokenWorkbooks) {
          "na celula Dados!G1"},
         {"data ISO impossivel",
          [&] { return edit(SHEET_PART, "<v>2026-12-20</v>", "<v>2026-02-30</v>"); },
-         "data ISO 8601 invalida \"2026-02-30\" na celula Dados!E4"},
+         "data invalida \"2026-02-30\" (uma data se escreve AAAA-MM-DD, como 2026-12-14) na "
+         "celula Dados!E4"},
         {"tipo desconhecido",
          [&] { return edit(SHEET_PART, "t=\"b\"><v>0</v>", "t=\"x\"><v>0</v>"); },
          "tipo de celula desconhecido"},

@@ -7,6 +7,9 @@
  * milliseconds only, as an antivirus or a cloud-sync client holds a file for a moment, says
  * "aberto" and then "solto", and ends.
  *
+ * hold_open.exe FILE salvando: waits for a save the same way, then holds FILE as the first form
+ * does, until its standard input ends.
+ *
  * The whole-run tests under Wine start it to hold files while quinzenas.exe runs. Built with the
  * cross compiler by scripts/test-windows.sh. Exit status: 0 once released, 1 when the file could
  * not be opened, 3 when no save began within 20 seconds. */
@@ -46,9 +49,10 @@ static int wait_for_save(const wchar_t* path) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 2 && argc != 3) {
-        fputs("uso: hold_open ARQUIVO [MILISSEGUNDOS]\n", stderr);
+        fputs("uso: hold_open ARQUIVO [MILISSEGUNDOS|salvando]\n", stderr);
         return 2;
     }
+    const int for_a_while = argc == 3 && wcscmp(argv[2], L"salvando") != 0;
     if (argc == 3 && !wait_for_save(argv[1])) {
         fputs("hold_open: nenhum salvamento comecou\n", stderr);
         return 3;
@@ -60,7 +64,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     fputs("aberto\n", stdout);
     fflush(stdout);
-    if (argc == 3) {
+    if (for_a_while) {
         Sleep((DWORD)_wtoi(argv[2]));
         CloseHandle(file);
         fputs("solto\n", stdout);
