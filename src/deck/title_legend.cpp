@@ -75,7 +75,7 @@ void remove_fills(xmlNode* parent, const char* const* kinds, std::size_t count) 
 // parte ppt/slides/slide2.xml do modelo (o slide de quinzena)".
 std::string in_slide(const presentation::Slide& slide, xmlNode* group = nullptr) {
     return (group ? " no grupo '" + shape_name(group) + "'" : std::string()) + " da parte " +
-           slide.part + " do modelo (o slide de quinzena)";
+           slide.part.str() + " do modelo (o slide de quinzena)";
 }
 
 // The first top-level group that holds a shape named "CaixaDeTexto 5", which the title is not.
