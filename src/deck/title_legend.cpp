@@ -41,7 +41,7 @@ const ColourKey* legend_key(long long y) {
 // parte ppt/slides/slide2.xml do modelo (o slide de quinzena)".
 std::string in_slide(const presentation::Slide& slide, const Shape* group = nullptr) {
     return (group ? " no grupo '" + name(*group) + "'" : std::string()) + " da parte " +
-           slide.part + " do modelo (o slide de quinzena)";
+           slide.part.str() + " do modelo (o slide de quinzena)";
 }
 
 // The first top-level group that holds a shape named "CaixaDeTexto 5", which the title is not.

@@ -16,28 +16,35 @@ inline constexpr const char* CONTENT_TYPES_PART = "[Content_Types].xml";
 // the part's canonical name, else the default of its extension, compared without regard to case.
 // Entries added are kept apart from the markup read (a copy of a slide adds several, so they are
 // held as small records, each type once) and written after it when the part is saved again.
-struct ContentTypes {
-    XmlDoc doc;
-    std::unordered_map<std::string, std::string> defaults;  // extension (lower case) -> type
-    PartMap<std::uint32_t> overrides;                       // -> index in `types`
-    std::vector<std::string> types;                         // each type of an override once
-    std::vector<std::pair<std::string, std::string>> added_defaults;     // extension, type
-    std::vector<std::pair<std::string, std::uint32_t>> added_overrides;  // part, type index
+class ContentTypes {
+  public:
+    ContentTypes() = default;
+    // Reads the content types part; `what` names it in the errors.
+    static ContentTypes read(std::string_view markup, const std::string& what);
+
+    // The part's content type, or "".
+    std::string type_of(const PartName& part) const;
+    // The part's own type, if it has an override.
+    const std::string* override_of(const PartName& part) const;
+
+    void add_override(const PartName& part, const std::string& type);
+    void add_default(const std::string& extension, const std::string& type);
+
+    // Entries were added since it was read.
+    bool changed() const { return !added_defaults_.empty() || !added_overrides_.empty(); }
+
+    // The content types part with the entries added.
+    std::string xml() const;
+
+  private:
+    std::uint32_t type_index(const std::string& type);
+
+    XmlDoc doc_;
+    std::unordered_map<std::string, std::string> defaults_;  // extension (lower case) -> type
+    PartMap<std::uint32_t> overrides_;                       // -> index in `types_`
+    std::vector<std::string> types_;                         // each type of an override once
+    std::vector<std::pair<std::string, std::string>> added_defaults_;     // extension, type
+    std::vector<std::pair<std::string, std::uint32_t>> added_overrides_;  // "/" part, type
 };
-
-// Reads the content types part; `what` names it in the errors.
-ContentTypes read_content_types(std::string_view markup, const std::string& what);
-
-// The part's content type, or "".
-std::string type_of(const ContentTypes& types, const PartName& part);
-
-void add_override(ContentTypes& types, const PartName& part, const std::string& type);
-void add_default(ContentTypes& types, const std::string& extension, const std::string& type);
-
-// Entries were added since it was read.
-bool changed(const ContentTypes& types);
-
-// The content types part with the entries added.
-std::string serialize_content_types(const ContentTypes& types);
 
 }  // namespace quinzenas::package

@@ -16,13 +16,14 @@ constexpr const char* RELS_TYPE = "application/vnd.openxmlformats-package.relati
 
 // A zip entry name that can be a part name: no leading "/", no empty, "." or ".." segment and no
 // backslash. Anything else is no package we can write back faithfully.
-bool valid_part_name(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
+bool valid_part_name(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos)
+        return false;
     std::size_t start = 0;
     while (start <= name.size()) {
         std::size_t slash = name.find('/', start);
-        if (slash == std::string::npos) slash = name.size();
-        const std::string_view seg = std::string_view(name).substr(start, slash - start);
+        if (slash == std::string_view::npos) slash = name.size();
+        const std::string_view seg = name.substr(start, slash - start);
         // A trailing "/" marks a folder entry, which some writers add.
         if ((seg.empty() && slash != name.size()) || seg == "." || seg == "..") return false;
         start = slash + 1;
@@ -30,106 +31,110 @@ bool valid_part_name(const std::string& name) {
     return true;
 }
 
-// `stem` and `extension` of a part name: "ppt/charts/chart12.xml" -> "ppt/charts/chart", ".xml".
-std::pair<std::string, std::string> stem_and_extension(const std::string& part) {
-    const std::size_t slash = part.rfind('/');
-    std::size_t dot = part.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = part.size();
-    std::size_t digits = dot;
-    const std::size_t stem_start = slash == std::string::npos ? 0 : slash + 1;
-    while (digits > stem_start && std::isdigit(static_cast<unsigned char>(part[digits - 1]))) {
-        --digits;
-    }
-    return {part.substr(0, digits), part.substr(dot)};
-}
-
 }  // namespace
 
-Package::Package(const std::string& path) : zip_(open_zip(path)) {
-    const std::vector<std::string> names = entry_names(zip_);
-    for (const std::string& name : names) {
+Package::Package(const std::string& path) : reader_(path) {
+    const std::uint64_t count = reader_.entry_count();
+    archived_.reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::string_view name = reader_.spelling_of(i);
         if (!valid_part_name(name)) {
-            throw std::runtime_error("nome de parte invalido no pacote " + path + ": " + name);
+            throw std::runtime_error("nome de parte invalido no pacote " + path + ": " +
+                                     std::string(name));
         }
+        archived_.emplace_back(InArchive{i});
     }
-    index_parts(names, path);  // two entries that hold one part are refused here
-    parts_.reserve(names.size());
-    index_.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) add(names[i], InArchive{i});
-    if (!has_part(CONTENT_TYPES_PART)) {
+    const PartName content_types(CONTENT_TYPES_PART);
+    if (!has_part(content_types)) {
         throw std::runtime_error(path + " nao e um pacote Office Open XML (sem " +
                                  std::string(CONTENT_TYPES_PART) + ")");
     }
-    types_ = read_content_types(read_part(CONTENT_TYPES_PART),
+    types_ = ContentTypes::read(read_part(content_types),
                                 std::string(CONTENT_TYPES_PART) + " em " + path);
 }
 
-std::size_t Package::position(const PartName& name) const {
-    const auto it = index_.find(name);
-    if (it == index_.end()) {
-        throw std::runtime_error("parte ausente no pacote " + path() + ": " + name.str());
+std::optional<std::size_t> Package::find(const PartName& name) const {
+    if (const std::optional<std::uint64_t> entry = reader_.find(name)) {
+        return static_cast<std::size_t>(*entry);
     }
+    const auto it = added_index_.find(name);
+    if (it == added_index_.end()) return std::nullopt;
     return it->second;
 }
 
-Package::Part& Package::part(const PartName& name) { return parts_[position(name)]; }
+std::size_t Package::position(const PartName& name) const {
+    const std::optional<std::size_t> at = find(name);
+    if (!at) throw std::runtime_error("parte ausente no pacote " + path() + ": " + name.str());
+    return *at;
+}
 
-const Package::Part& Package::part(const PartName& name) const { return parts_[position(name)]; }
+Package::State& Package::state(std::size_t at) {
+    return at < archived_.size() ? archived_[at] : added_[at - archived_.size()].state;
+}
 
-Package::Part& Package::add(const PartName& name, std::variant<InArchive, Parsed, Finished> state) {
-    if (!index_.emplace(name, parts_.size()).second) {
+PartName Package::name_at(std::size_t at) const {
+    return at < archived_.size() ? reader_.name_of(at)
+                                 : PartName(added_[at - archived_.size()].name);
+}
+
+PartName Package::spelled(const PartName& name) const {
+    const std::optional<std::size_t> at = find(name);
+    return at ? name_at(*at) : name;
+}
+
+std::size_t Package::add(const PartName& name, State state) {
+    const std::size_t at = archived_.size() + added_.size();
+    if (reader_.find(name) || !added_index_.emplace(name, at).second) {
         core::internal_error("a parte " + name.str() + " ja existe no pacote");
     }
-    parts_.push_back(Part{name.str(), std::move(state)});
-    return parts_.back();
+    added_.push_back(Added{name.str(), std::move(state)});
+    return at;
 }
 
-bool Package::has_part(const PartName& name) const { return index_.count(name) > 0; }
+bool Package::has_part(const PartName& name) const { return find(name).has_value(); }
 
-std::vector<std::string> Package::part_names() const {
-    std::vector<std::string> names;
-    names.reserve(parts_.size());
-    for (const Part& p : parts_) names.push_back(p.name);
-    return names;
+void Package::each_part(const std::function<void(const PartName& name)>& visit) const {
+    for (std::size_t at = 0; at < archived_.size() + added_.size(); ++at) visit(name_at(at));
 }
 
-std::string Package::content_type(const PartName& name) const { return type_of(types_, name); }
+std::string Package::content_type(const PartName& name) const { return types_.type_of(name); }
 
 std::string Package::read_part(const PartName& name) const {
-    const Part& p = part(name);
-    const auto* in_archive = std::get_if<InArchive>(&p.state);
-    if (!in_archive) {
-        core::internal_error("a parte " + p.name + " ja nao e a do arquivo");
-    }
-    return read_entry(zip_, in_archive->entry);
+    const std::size_t at = position(name);
+    const State& s = at < archived_.size() ? archived_[at] : added_[at - archived_.size()].state;
+    const auto* in_archive = std::get_if<InArchive>(&s);
+    if (!in_archive) core::internal_error("a parte " + name.str() + " ja nao e a do arquivo");
+    return read_entry(reader_.zip(), in_archive->entry);
 }
 
 xmlDoc* Package::edit_part(const PartName& name) {
-    Part& p = part(name);
-    if (std::holds_alternative<Finished>(p.state)) {
-        core::internal_error("a parte " + p.name + " ja foi finalizada");
+    const std::size_t at = position(name);
+    State& s = state(at);
+    if (std::holds_alternative<Finished>(s)) {
+        core::internal_error("a parte " + name.str() + " ja foi finalizada");
     }
-    if (const auto* in_archive = std::get_if<InArchive>(&p.state)) {
-        p.state = Parsed{parse_xml(read_entry(zip_, in_archive->entry), p.name + " em " + path())};
+    if (const auto* in_archive = std::get_if<InArchive>(&s)) {
+        s = Parsed{parse_xml(read_entry(reader_.zip(), in_archive->entry),
+                             name_at(at).str() + " em " + path())};
     }
-    return std::get<Parsed>(p.state).doc.get();
+    return std::get<Parsed>(s).doc.get();
 }
 
 void Package::add_part(const PartName& name, const std::string& type, XmlDoc doc) {
     add(name, Parsed{std::move(doc)});
-    rels_.insert_or_assign(name, no_relationships(name.str()));
-    add_override(types_, name, type);
+    rels_.insert_or_assign(name, Relationships(name));
+    types_.add_override(name, type);
 }
 
-std::string Package::new_part_name(const std::string& stem, const std::string& extension,
-                                   long long first) {
+PartName Package::new_part_name(const std::string& stem, const std::string& extension,
+                                long long first) {
     long long& n =
-        next_number_.try_emplace(canonical_form(stem) + '\n' + extension, 1).first->second;
+        next_number_.try_emplace(PartName(stem).canonical() + '\n' + extension, 1).first->second;
     n = std::max(n, first);
-    std::string name;
+    PartName name;
     do {
-        name = stem + std::to_string(n++) + extension;
-    } while (has_part(name) || has_part(rels_part_name(name)));
+        name = PartName(stem + std::to_string(n++) + extension);
+    } while (has_part(name) || has_part(name.relationships_part()));
     return name;
 }
 
@@ -140,19 +145,19 @@ DeflatePool& Package::deflater() {
 
 void Package::use_deflater(std::unique_ptr<DeflatePool> pool) { deflater_ = std::move(pool); }
 
-void Package::submit(Part& p, std::string name, std::string text) {
-    p.state = Finished{deflater().submit(std::move(name), std::move(text))};
+void Package::submit(std::size_t at, std::string text) {
+    state(at) = Finished{deflater().submit(name_at(at).str(), std::move(text))};
 }
 
 void Package::finish_part(const PartName& name, PartWriter write) {
-    Part& p = part(name);
-    p.state = Finished{deflater().submit(p.name, std::move(write))};
+    const std::size_t at = position(name);
+    state(at) = Finished{deflater().submit(name_at(at).str(), std::move(write))};
     finish_relationships(name);
 }
 
 void Package::finish_copies() {
-    for (const std::string& name : unfinished_copies_) {
-        auto* parsed = std::get_if<Parsed>(&part(name).state);
+    for (const PartName& name : unfinished_copies_) {
+        auto* parsed = std::get_if<Parsed>(&state(position(name)));
         if (!parsed) {
             finish_relationships(name);
             continue;
@@ -164,41 +169,34 @@ void Package::finish_copies() {
     unfinished_copies_.clear();
 }
 
+// The one writer of a relationships part: made a part when it is new, then compressed.
+void Package::write_relationships(const Relationships& rels) {
+    std::optional<std::size_t> at = find(rels.part());
+    if (!at) {
+        if (content_type(rels.part()).empty()) types_.add_default("rels", RELS_TYPE);
+        at = add(rels.part(), Finished{});
+    }
+    submit(*at, rels.xml());
+}
+
 void Package::finish_relationships(const PartName& name) {
     // Relationships that are final are written out and compressed now, and no longer held.
     const auto rels = rels_.find(name);
     if (rels == rels_.end()) return;
-    if (rels->second.changed) {
-        const std::string rels_name = rels->second.part;
-        if (!has_part(rels_name)) {
-            if (content_type(rels_name).empty()) add_default(types_, "rels", RELS_TYPE);
-            add(rels_name, Finished{});
-        }
-        std::string text = serialize_relationships(rels->second);
-        submit(part(rels_name), rels_name, std::move(text));
-    }
+    if (rels->second.changed()) write_relationships(rels->second);
     rels_.erase(rels);
 }
 
 Relationships& Package::mutable_relationships(const PartName& source) {
     auto it = rels_.find(source);
     if (it != rels_.end()) return it->second;
-    const std::string& spelled = has_part(source) ? part(source).name : source.str();
-    Relationships rels = no_relationships(spelled);
-    if (const auto r = index_.find(PartName(rels.part)); r != index_.end()) {
-        const Part& p = parts_[r->second];
-        rels.part = p.name;
-        if (!std::holds_alternative<InArchive>(p.state)) {
-            core::internal_error("os relacionamentos de " + spelled + " ja foram finalizados");
+    const PartName from = spelled(source);
+    Relationships rels(from);
+    if (const std::optional<std::size_t> at = find(rels.part())) {
+        if (!std::holds_alternative<InArchive>(state(*at)) || *at >= archived_.size()) {
+            core::internal_error("os relacionamentos de " + from.str() + " ja foram finalizados");
         }
-        rels = read_relationships(
-            read_part(rels.part), spelled,
-            [this](const PartName& n) -> std::optional<std::string> {
-                const auto found = index_.find(n);
-                if (found == index_.end()) return std::nullopt;
-                return parts_[found->second].name;
-            },
-            rels.part + " em " + path());
+        rels = reader_.relationships(from);
     }
     return rels_.emplace(source, std::move(rels)).first->second;
 }
@@ -209,120 +207,107 @@ const Relationships& Package::relationships(const PartName& source) {
 
 std::optional<Relationship> Package::find_relationship_by_id(const PartName& source,
                                                              const std::string& id) {
-    const Relationships& rels = relationships(source);
-    const auto it = rels.by_id.find(id);
-    if (it == rels.by_id.end()) return std::nullopt;
-    return rels.list[it->second];
+    const Relationship* r = relationships(source).find(id);
+    return r ? std::optional<Relationship>(*r) : std::nullopt;
 }
 
 std::optional<Relationship> Package::find_relationship(const PartName& source,
                                                        const std::string& type) {
-    for (const Relationship& r : relationships(source).list) {
-        if (!r.external && r.type == type) return r;
-    }
-    return std::nullopt;
+    const Relationship* r = relationships(source).first_of_type(type);
+    return r ? std::optional<Relationship>(*r) : std::nullopt;
 }
 
 std::string Package::add_relationship(const PartName& source, const std::string& type,
                                       const PartName& target) {
-    const std::string& spelled = has_part(target) ? part(target).name : target.str();
-    const std::string& from = has_part(source) ? part(source).name : source.str();
-    return add_to(mutable_relationships(source),
-                  {"", type, relative_reference(from, spelled), false, spelled});
+    PartName to = spelled(target);
+    std::string reference = spelled(source).reference_to(to);
+    return mutable_relationships(source).add(
+        {"", type, std::move(reference), false, std::move(to)});
 }
 
 std::string Package::add_external_relationship(const PartName& source, const std::string& type,
                                                const std::string& target) {
-    return add_to(mutable_relationships(source), {"", type, target, true, ""});
+    return mutable_relationships(source).add({"", type, target, true, PartName()});
 }
 
 std::string Package::relate(const PartName& source, const std::string& type,
                             const PartName& target) {
-    if (const Relationship* r = find_by_type_and_target(relationships(source), type, target)) {
-        return r->id;
-    }
+    if (const Relationship* r = relationships(source).find(type, target)) return r->id;
     return add_relationship(source, type, target);
 }
 
-std::string Package::copy_part_tree(const PartName& top, const CopyRule& rule,
-                                    PartMap<std::string>& copies) {
+PartName Package::copy_part_tree(const PartName& top, const CopyRule& rule,
+                                 PartMap<PartName>& copies) {
     // The parts to copy and their new names first, so that every relationship of a copy can
     // then point at the copy of its target. A target the package lacks is not copied: the
     // copies relate to it as the originals do.
-    std::vector<std::string> todo{top.str()};
-    std::vector<std::string> made;  // originals, as spelled
+    std::vector<PartName> todo{top};
+    std::vector<PartName> made;  // originals, as spelled
     while (!todo.empty()) {
         const PartName original = std::move(todo.back());
         todo.pop_back();
         if (copies.count(original) || !has_part(original)) continue;
-        const Part& from = part(original);
-        std::variant<InArchive, Parsed, Finished> state = InArchive{0};
-        if (const auto* f = std::get_if<Finished>(&from.state)) {
-            state = Finished{f->deflated};  // the same content, compressed once
-        } else if (const auto* p = std::get_if<Parsed>(&from.state)) {
+        const std::size_t from = position(original);
+        const State& from_state = state(from);
+        State copied = InArchive{0};
+        if (const auto* f = std::get_if<Finished>(&from_state)) {
+            copied = Finished{f->deflated};  // the same content, compressed once
+        } else if (const auto* p = std::get_if<Parsed>(&from_state)) {
             XmlDoc doc(xmlCopyDoc(p->doc.get(), 1));
-            if (!doc) throw std::runtime_error("sem memoria para copiar " + from.name);
-            state = Parsed{std::move(doc)};
+            if (!doc) throw std::runtime_error("sem memoria para copiar " + original.str());
+            copied = Parsed{std::move(doc)};
         } else {
-            state = std::get<InArchive>(from.state);
+            copied = std::get<InArchive>(from_state);
         }
-        const std::string spelled = from.name;
-        const auto [stem, extension] = stem_and_extension(spelled);
-        const std::string name = new_part_name(stem, extension);
-        add(name, std::move(state));
-        copies.emplace(spelled, name);
-        made.push_back(spelled);
+        const PartName spelled_original = name_at(from);
+        const PartName::Numbered numbered = spelled_original.numbered();
+        const PartName name = new_part_name(numbered.stem, numbered.extension);
+        add(name, std::move(copied));
+        copies.emplace(spelled_original, name);
+        made.push_back(spelled_original);
         unfinished_copies_.push_back(name);
-        if (const auto o = types_.overrides.find(original); o != types_.overrides.end()) {
-            add_override(types_, name, std::string(types_.types[o->second]));
+        if (const std::string* type = types_.override_of(original)) {
+            types_.add_override(name, std::string(*type));
         }
-        for (const Relationship& r : relationships(original).list) {
+        for (const Relationship& r : relationships(original).all()) {
             if (!r.external && rule(r, content_type(r.target_part)) == CopyAction::own &&
                 !copies.count(r.target_part)) {
                 todo.push_back(r.target_part);
             }
         }
     }
-    for (const std::string& original : made) {
-        const std::string& name = copies.at(original);
+    for (const PartName& original : made) {
+        const PartName& name = copies.at(original);
         // The same ids as the original's, so that the copy's markup stays valid.
-        Relationships rels = no_relationships(name);
-        for (Relationship r : relationships(original).list) {
+        Relationships rels(name);
+        for (Relationship r : relationships(original).all()) {
             if (!r.external) {
                 if (const auto c = copies.find(r.target_part);
                     c != copies.end() && rule(r, content_type(r.target_part)) == CopyAction::own) {
                     r.target_part = c->second;
                 }
-                r.target = relative_reference(name, r.target_part);
+                r.target = name.reference_to(r.target_part);
             }
-            add_as_is(rels, std::move(r));
+            rels.add_keeping_id(std::move(r));
         }
-        rels.changed = !rels.list.empty();
         rels_.insert_or_assign(name, std::move(rels));
     }
     const auto it = copies.find(top);
-    return it == copies.end() ? top.str() : it->second;
+    return it == copies.end() ? top : it->second;
 }
 
 void Package::save(const std::string& out_path) {
     // Relationships that gained entries, the content types when they did, and what is still in
     // markup, are written out and compressed with the rest, one part at a time.
-    for (auto& [source, rels] : rels_) {
-        if (!rels.changed) continue;
-        if (!has_part(rels.part)) {
-            if (content_type(rels.part).empty()) add_default(types_, "rels", RELS_TYPE);
-            add(rels.part, Finished{});
-        }
-        submit(part(rels.part), rels.part, serialize_relationships(rels));
+    for (const auto& [source, rels] : rels_) {
+        if (rels.changed()) write_relationships(rels);
     }
     rels_.clear();
-    if (changed(types_)) {
-        submit(part(CONTENT_TYPES_PART), CONTENT_TYPES_PART, serialize_content_types(types_));
-    }
-    for (Part& p : parts_) {
-        if (auto* parsed = std::get_if<Parsed>(&p.state)) {
+    if (types_.changed()) submit(position(PartName(CONTENT_TYPES_PART)), types_.xml());
+    for (std::size_t at = 0; at < archived_.size() + added_.size(); ++at) {
+        if (auto* parsed = std::get_if<Parsed>(&state(at))) {
             std::string text = serialize(parsed->doc.get());
-            submit(p, p.name, std::move(text));
+            submit(at, std::move(text));
         }
     }
     deflater().wait_all();
@@ -330,24 +315,27 @@ void Package::save(const std::string& out_path) {
     deflater_.reset();
 
     // What only finding and naming parts needed goes before the archive is written, which holds
-    // a record of every entry of its own: the package is spent.
-    index_ = {};
+    // a record of every entry of its own: the package is spent. Each entry is described to the
+    // writer as it comes, from the part's state.
+    added_index_ = {};
     types_ = {};
     next_number_ = {};
-    std::vector<OutEntry> entries;
-    entries.reserve(parts_.size());
-    for (Part& p : parts_) {
-        OutEntry e{std::move(p.name), std::nullopt, {}, nullptr};
-        if (const auto* in_archive = std::get_if<InArchive>(&p.state)) {
-            e.copy_from = in_archive->entry;
-        } else {
-            e.deflated = std::move(std::get<Finished>(p.state).deflated);
-        }
-        entries.push_back(std::move(e));
-    }
-    parts_.clear();
-    parts_.shrink_to_fit();
-    write_zip_atomically(out_path, zip_, entries);
+    write_zip_atomically(
+        out_path, reader_.zip(), archived_.size() + added_.size(), [this](std::size_t at) {
+            State& s = state(at);
+            OutEntry e{at < archived_.size() ? std::string(reader_.spelling_of(at))
+                                             : std::move(added_[at - archived_.size()].name),
+                       std::nullopt, nullptr};
+            if (const auto* in_archive = std::get_if<InArchive>(&s)) {
+                e.copy_from = in_archive->entry;
+            } else {
+                e.deflated = std::move(std::get<Finished>(s).deflated);
+            }
+            s = InArchive{0};  // handed over
+            return e;
+        });
+    std::vector<State>().swap(archived_);
+    std::vector<Added>().swap(added_);
 }
 
 }  // namespace quinzenas::package

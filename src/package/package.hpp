@@ -9,6 +9,7 @@
 
 #include "package/content_types.hpp"
 #include "package/deflate.hpp"
+#include "package/package_reader.hpp"
 #include "package/part_name.hpp"
 #include "package/relationships.hpp"
 #include "package/xml.hpp"
@@ -30,7 +31,8 @@ using CopyRule = std::function<CopyAction(const Relationship& r, const std::stri
 // archive (saved with its compressed bytes as they are), parsed (being edited; serialized on
 // save) or finished (compressed, no longer editable); new names are allocated by the package and
 // never collide with a part or with a relationships part that exists; content types and
-// relationships stay consistent with the parts.
+// relationships stay consistent with the parts. The parts of the archive are known by their
+// entry numbers (PackageReader); only parts added are held by name.
 class Package {
   public:
     // Opens the archive read-only; its bytes are read as parts are needed. Throws when it is no
@@ -38,11 +40,12 @@ class Package {
     // the same part.
     explicit Package(const std::string& path);
 
-    const std::string& path() const { return zip_.path; }
+    const std::string& path() const { return reader_.path(); }
 
     bool has_part(const PartName& name) const;
-    // The names of the parts in the order they are saved, as the package spells them.
-    std::vector<std::string> part_names() const;
+    // Calls `visit` with the name of each part, in the order they are saved, as the package
+    // spells it.
+    void each_part(const std::function<void(const PartName& name)>& visit) const;
     // The content type of a part (override first, then default), or "".
     std::string content_type(const PartName& name) const;
     // The content of a part that is still as in the archive.
@@ -57,8 +60,8 @@ class Package {
     // A name for a new part: `stem`, a number, `extension` ("ppt/slides/slide", ".xml"), the
     // first number from `first` on (and past the names given before) that names neither a part
     // nor a part with relationships.
-    std::string new_part_name(const std::string& stem, const std::string& extension,
-                              long long first = 1);
+    PartName new_part_name(const std::string& stem, const std::string& extension,
+                           long long first = 1);
 
     // Fixes the content of a part, which `write` writes on one of the deflater's workers, and
     // hands it over to be compressed; its markup tree, if any, is freed and the part may not be
@@ -86,11 +89,10 @@ class Package {
     // A copy has its original's content, content type and relationships with the same ids and
     // types, so that the ids its markup holds stay valid: to the copies of owned targets, to the
     // very same parts otherwise (media, say), and to the same external targets. `copies` maps
-    // originals (canonical names) to their copies; a part reached twice is copied once. Returns
-    // the copy of `part`; a part the package lacks is not copied (its name comes back).
-    // Unchanged content is saved from the original's compressed bytes.
-    std::string copy_part_tree(const PartName& part, const CopyRule& rule,
-                               PartMap<std::string>& copies);
+    // originals to their copies; a part reached twice is copied once. Returns the copy of
+    // `part`; a part the package lacks is not copied (its name comes back). Unchanged content is
+    // saved from the original's compressed bytes.
+    PartName copy_part_tree(const PartName& part, const CopyRule& rule, PartMap<PartName>& copies);
 
     // Finishes every part copied by copy_part_tree since the last call, with its relationships,
     // so that copies are not held until the save: their markup, when it was edited, is written
@@ -116,29 +118,37 @@ class Package {
     struct Finished {
         std::shared_ptr<const Deflated> deflated;  // complete once the deflater has been waited for
     };
-    struct Part {
+    using State = std::variant<InArchive, Parsed, Finished>;
+    // A part the archive does not hold.
+    struct Added {
         std::string name;  // as the package spells it
-        std::variant<InArchive, Parsed, Finished> state;
+        State state;
     };
 
+    // Parts are numbered in the order they are saved: the archive's entries, then those added.
     std::size_t position(const PartName& name) const;
-    Part& part(const PartName& name);
-    const Part& part(const PartName& name) const;
-    Part& add(const PartName& name, std::variant<InArchive, Parsed, Finished> state);
+    std::optional<std::size_t> find(const PartName& name) const;
+    State& state(std::size_t at);
+    PartName name_at(std::size_t at) const;
+    // The name as the package spells it when it holds the part, else as given.
+    PartName spelled(const PartName& name) const;
+    std::size_t add(const PartName& name, State state);
     Relationships& mutable_relationships(const PartName& source);
-    void submit(Part& part, std::string name, std::string text);
+    void submit(std::size_t at, std::string text);
+    void write_relationships(const Relationships& rels);
     void finish_relationships(const PartName& source);
     DeflatePool& deflater();
 
-    ZipReader zip_;
-    std::vector<Part> parts_;  // in the order they are saved
-    PartMap<std::size_t> index_;
+    PackageReader reader_;
+    std::vector<State> archived_;  // by entry
+    std::vector<Added> added_;
+    PartMap<std::size_t> added_index_;  // -> position
     ContentTypes types_;
     PartMap<Relationships> rels_;  // by source part, read on first use
     // The next number to try for a new name, by stem and extension.
     std::unordered_map<std::string, long long> next_number_;
     std::unique_ptr<DeflatePool> deflater_;
-    std::vector<std::string> unfinished_copies_;
+    std::vector<PartName> unfinished_copies_;
 };
 
 }  // namespace quinzenas::package

@@ -19,20 +19,6 @@ std::string type_and_target(const std::string& type, const PartName& target) {
     return type + '\n' + target.canonical();
 }
 
-void index_last(Relationships& rels) {
-    const std::size_t i = rels.list.size() - 1;
-    const Relationship& r = rels.list[i];
-    rels.by_id.emplace(r.id, i);
-    if (!r.external) rels.by_type_and_target.emplace(type_and_target(r.type, r.target_part), i);
-    // An id numbered too high to count on is passed over; new ids are checked against it.
-    long long num = 0;
-    const char* end = r.id.data() + r.id.size();
-    if (r.id.rfind("rId", 0) == 0 && std::from_chars(r.id.data() + 3, end, num).ptr == end &&
-        num >= rels.next_num && num < INT32_MAX) {
-        rels.next_num = num + 1;
-    }
-}
-
 }  // namespace
 
 std::string_view type_kind(std::string_view type) {
@@ -40,64 +26,90 @@ std::string_view type_kind(std::string_view type) {
     return slash == std::string_view::npos ? type : type.substr(slash + 1);
 }
 
-Relationships read_relationships(std::string_view markup, const std::string& source,
-                                 const SpellingOf& spelling, const std::string& what) {
+Relationships::Relationships(const PartName& source) : part_(source.relationships_part()) {}
+
+Relationships Relationships::read(std::string_view markup, const PartName& source,
+                                  const PartName& part, const SpellingOf& spelling,
+                                  const std::string& what) {
     XmlDoc doc = parse_xml(markup, what);
     xmlNode* top = root(doc.get());
     if (!is(top, NS_RELS, "Relationships")) {
         throw std::runtime_error("a parte de relacionamentos " + what +
                                  " nao tem o elemento Relationships");
     }
-    Relationships rels = no_relationships(source);
+    Relationships rels(source);
+    rels.part_ = part;
     for (xmlNode* n : children(top, NS_RELS, "Relationship")) {
         Relationship rel;
         rel.id = attr(n, "Id").value_or("");
         rel.type = attr(n, "Type").value_or("");
         rel.target = attr(n, "Target").value_or("");
         rel.external = attr(n, "TargetMode").value_or("") == "External";
-        if (rel.id.empty() || rels.by_id.count(rel.id)) {
+        if (rel.id.empty() || rels.by_id_.count(rel.id)) {
             throw std::runtime_error("relacionamento sem Id ou com Id repetido em " + what);
         }
         if (!rel.external) {
-            const std::string resolved = resolve_reference(source, rel.target);
-            rel.target_part = spelling(resolved).value_or(resolved);
+            PartName resolved = source.resolve(rel.target);
+            std::optional<PartName> spelled = spelling(resolved);
+            rel.target_part = spelled ? std::move(*spelled) : std::move(resolved);
         }
-        add_as_is(rels, std::move(rel));
+        rels.add_keeping_id(std::move(rel));
     }
+    rels.changed_ = false;  // as the part holds them
     return rels;
 }
 
-Relationships no_relationships(const std::string& source) {
-    Relationships rels;
-    rels.part = rels_part_name(source);
-    return rels;
+void Relationships::index_last() {
+    const std::size_t i = list_.size() - 1;
+    const Relationship& r = list_[i];
+    by_id_.emplace(r.id, i);
+    if (!r.external) by_type_and_target_.emplace(type_and_target(r.type, r.target_part), i);
+    // An id numbered too high to count on is passed over; new ids are checked against it.
+    long long num = 0;
+    const char* end = r.id.data() + r.id.size();
+    if (r.id.starts_with("rId") && std::from_chars(r.id.data() + 3, end, num).ptr == end &&
+        num >= next_num_ && num < INT32_MAX) {
+        next_num_ = num + 1;
+    }
 }
 
-const Relationship* find_by_type_and_target(const Relationships& rels, const std::string& type,
-                                            const PartName& target) {
-    const auto it = rels.by_type_and_target.find(type_and_target(type, target));
-    return it == rels.by_type_and_target.end() ? nullptr : &rels.list[it->second];
+const Relationship* Relationships::find(const std::string& id) const {
+    const auto it = by_id_.find(id);
+    return it == by_id_.end() ? nullptr : &list_[it->second];
 }
 
-std::string add_to(Relationships& rels, Relationship rel) {
+const Relationship* Relationships::find(const std::string& type, const PartName& target) const {
+    const auto it = by_type_and_target_.find(type_and_target(type, target));
+    return it == by_type_and_target_.end() ? nullptr : &list_[it->second];
+}
+
+const Relationship* Relationships::first_of_type(const std::string& type) const {
+    for (const Relationship& r : list_) {
+        if (!r.external && r.type == type) return &r;
+    }
+    return nullptr;
+}
+
+std::string Relationships::add(Relationship rel) {
     do {
-        rel.id = "rId" + std::to_string(rels.next_num++);
-    } while (rels.by_id.count(rel.id));
-    rels.list.push_back(std::move(rel));
-    index_last(rels);
-    rels.changed = true;
-    return rels.list.back().id;
+        rel.id = "rId" + std::to_string(next_num_++);
+    } while (by_id_.count(rel.id));
+    list_.push_back(std::move(rel));
+    index_last();
+    changed_ = true;
+    return list_.back().id;
 }
 
-void add_as_is(Relationships& rels, Relationship rel) {
-    rels.list.push_back(std::move(rel));
-    index_last(rels);
+void Relationships::add_keeping_id(Relationship rel) {
+    list_.push_back(std::move(rel));
+    index_last();
+    changed_ = true;
 }
 
-std::string serialize_relationships(const Relationships& rels) {
+std::string Relationships::xml() const {
     XmlDoc doc = parse_xml(EMPTY_RELATIONSHIPS, "relacionamentos");
     xmlNode* top = root(doc.get());
-    for (const Relationship& r : rels.list) {
+    for (const Relationship& r : list_) {
         xmlNode* n = add_child(top, "Relationship");
         set_attr(n, "Id", r.id);
         set_attr(n, "Type", r.type);

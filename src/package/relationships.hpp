@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,25 +11,13 @@
 
 namespace quinzenas::package {
 
-// One relationship of a part (or of the package itself, whose source is "").
+// One relationship of a part (or of the package itself, whose source is the empty name).
 struct Relationship {
     std::string id;
     std::string type;
-    std::string target;       // as written in the relationships part
-    bool external = false;    // TargetMode="External"
-    std::string target_part;  // the part it names, as the package spells it, when internal
-};
-
-// The relationships of one source part. `part` names its relationships part; ids of new
-// relationships come from `next_num`. Found by id, and an internal one by type and target, in
-// constant time.
-struct Relationships {
-    std::string part;
-    std::vector<Relationship> list;
-    std::unordered_map<std::string, std::size_t> by_id;
-    std::unordered_map<std::string, std::size_t> by_type_and_target;
-    long long next_num = 1;
-    bool changed = false;
+    std::string target;     // as written in the relationships part
+    bool external = false;  // TargetMode="External"
+    PartName target_part;   // the part it names, as the package spells it, when internal
 };
 
 // The kind of a relationship type, its last segment ("image" of ".../relationships/image"),
@@ -36,30 +25,53 @@ struct Relationships {
 std::string_view type_kind(std::string_view type);
 
 // How the archive spells a part, if it holds it.
-using SpellingOf = std::function<std::optional<std::string>(const PartName& name)>;
+using SpellingOf = std::function<std::optional<PartName>(const PartName& name)>;
 
-// The relationships in `markup`, the relationships part of `source`. Each internal target is
-// resolved (resolve_reference) and named as `spelling` says the archive spells it, or by its
-// resolved name when the archive lacks it. Throws when the markup is no
-// relationships part or an id is missing or repeated. `what` names the relationships part in
-// the errors.
-Relationships read_relationships(std::string_view markup, const std::string& source,
-                                 const SpellingOf& spelling, const std::string& what);
+// The relationships of one source part, kept in its relationships part, in the order they are
+// written. Found by id, and an internal one by type and target, in constant time; new ids are
+// numbered past the ids in use.
+class Relationships {
+  public:
+    // None yet, kept in the usual relationships part of `source`.
+    explicit Relationships(const PartName& source);
 
-// An empty set of relationships of `source`, kept in its usual relationships part.
-Relationships no_relationships(const std::string& source);
+    // The relationships in `markup`, the relationships part `part` of `source`. Each internal
+    // target is resolved (PartName::resolve) and named as `spelling` says the archive spells it,
+    // or by its resolved name when the archive lacks it. Throws when the markup is no
+    // relationships part or an id is missing or repeated. `what` names the part in the errors.
+    static Relationships read(std::string_view markup, const PartName& source, const PartName& part,
+                              const SpellingOf& spelling, const std::string& what);
 
-// The internal relationship of this type and target, if any.
-const Relationship* find_by_type_and_target(const Relationships& rels, const std::string& type,
-                                            const PartName& target);
+    // Its relationships part.
+    const PartName& part() const { return part_; }
+    const std::vector<Relationship>& all() const { return list_; }
+    bool empty() const { return list_.empty(); }
+    // Relationships were added since it was made or read.
+    bool changed() const { return changed_; }
 
-// Adds a relationship under a new id, which it returns.
-std::string add_to(Relationships& rels, Relationship rel);
+    const Relationship* find(const std::string& id) const;
+    // The internal relationship of this type and target, if any.
+    const Relationship* find(const std::string& type, const PartName& target) const;
+    // The first internal relationship of this type, if any.
+    const Relationship* first_of_type(const std::string& type) const;
 
-// Adds a relationship with the id it has (a copy's relationships keep the original's ids).
-void add_as_is(Relationships& rels, Relationship rel);
+    // Adds a relationship under a new id, which it returns.
+    std::string add(Relationship rel);
+    // Adds a relationship with the id it has (a copy's relationships keep the original's ids).
+    void add_keeping_id(Relationship rel);
 
-// The relationships part as markup.
-std::string serialize_relationships(const Relationships& rels);
+    // The relationships part as markup.
+    std::string xml() const;
+
+  private:
+    void index_last();
+
+    PartName part_;
+    std::vector<Relationship> list_;
+    std::unordered_map<std::string, std::size_t> by_id_;
+    std::unordered_map<std::string, std::size_t> by_type_and_target_;
+    long long next_num_ = 1;
+    bool changed_ = false;
+};
 
 }  // namespace quinzenas::package

@@ -320,17 +320,20 @@ void verify_entry(const ZipReader& z, std::uint64_t index) {
     }
 }
 
-void write_zip_atomically(const std::string& out_path, const ZipReader& source,
-                          const std::vector<OutEntry>& entries) {
+void write_zip_atomically(const std::string& out_path, const ZipReader& source, std::size_t count,
+                          const OutEntryAt& entry_at) {
     TempFile tmp(out_path);
     ZipHandle out = open_zip_target(tmp.file, tmp.path);
     const time_t now = std::time(nullptr);
-    for (const OutEntry& e : entries) {
+    for (std::size_t at = 0; at < count; ++at) {
+        const OutEntry e = entry_at(at);
         if (e.copy_from) verify_entry(source, *e.copy_from);  // copied as it is: checked first
+        if (!e.copy_from && !e.deflated) {
+            core::internal_error("a entrada " + e.name + " nao tem conteudo");
+        }
         zip_source_t* src =
-            e.copy_from  ? zip_source_zip(out.get(), source.zip.get(), *e.copy_from, 0, 0, -1)
-            : e.deflated ? make_deflated_source(out.get(), e.deflated, now)
-                         : zip_source_buffer(out.get(), e.data.data(), e.data.size(), 0);
+            e.copy_from ? zip_source_zip(out.get(), source.zip.get(), *e.copy_from, 0, 0, -1)
+                        : make_deflated_source(out.get(), e.deflated, now);
         if (!src) {
             throw std::runtime_error("falha ao preparar " + e.name + ": " +
                                      zip_strerror(out.get()));
@@ -341,15 +344,8 @@ void write_zip_atomically(const std::string& out_path, const ZipReader& source,
             throw std::runtime_error("falha ao adicionar " + e.name + ": " +
                                      zip_strerror(out.get()));
         }
-        // Copied and deflated entries keep their compressed bytes (given a compression method,
-        // zip_close would inflate and deflate them again); the others get the usual deflate
-        // level (libzip would otherwise take the slowest).
-        if (!e.copy_from && !e.deflated &&
-            zip_set_file_compression(out.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                     static_cast<zip_uint32_t>(DEFLATE_LEVEL)) != 0) {
-            throw std::runtime_error("falha ao preparar " + e.name + ": " +
-                                     zip_strerror(out.get()));
-        }
+        // Copied and deflated entries keep their compressed bytes: given no compression method,
+        // zip_close does not inflate and deflate them again.
     }
     if (zip_close(out.get()) != 0) {
         // A write of the file that failed (a full disk) says so in words a planner can act on.

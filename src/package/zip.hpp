@@ -48,19 +48,20 @@ std::string read_entry(const ZipReader& z, const std::string& name,
 void verify_entry(const ZipReader& z, std::uint64_t index);
 
 // One entry of an archive to write: the entry `copy_from` of the source archive, copied with its
-// compressed bytes as they are; or `deflated`, stored as it was compressed; or else `data`,
-// compressed while the archive is written.
+// compressed bytes as they are, or else `deflated`, stored as it was compressed.
 struct OutEntry {
     std::string name;
     std::optional<std::uint64_t> copy_from;
-    std::string data;
     std::shared_ptr<const Deflated> deflated;
 };
+// The entry at a position of the archive to write, asked for once, in order.
+using OutEntryAt = std::function<OutEntry(std::size_t at)>;
 
-// Writes the archive to a temporary file in the folder of `out_path` and renames it over
-// `out_path` only when it is complete. On failure nothing is left behind and an existing file at
-// `out_path` is untouched. `source` must be the archive the copied entries come from.
-void write_zip_atomically(const std::string& out_path, const ZipReader& source,
-                          const std::vector<OutEntry>& entries);
+// Writes the archive of `count` entries to a temporary file in the folder of `out_path` and
+// renames it over `out_path` only when it is complete. On failure nothing is left behind and an
+// existing file at `out_path` is untouched. `source` must be the archive the copied entries come
+// from.
+void write_zip_atomically(const std::string& out_path, const ZipReader& source, std::size_t count,
+                          const OutEntryAt& entry_at);
 
 }  // namespace quinzenas::package

@@ -51,14 +51,15 @@ std::uint32_t next_slide_id(Presentation& prs) {
 
 Presentation open_presentation(const std::string& path) {
     Presentation prs{Package(path), {}, nullptr, {}, 0, 256, 1};
-    const std::optional<Relationship> main = prs.pkg.find_relationship("", REL_OFFICE_DOCUMENT);
+    const std::optional<Relationship> main =
+        prs.pkg.find_relationship(PartName(), REL_OFFICE_DOCUMENT);
     if (!main || !prs.pkg.has_part(main->target_part)) {
         throw std::runtime_error(path + " nao tem documento principal");
     }
     prs.part = main->target_part;
     xmlNode* top = root(prs.pkg.edit_part(prs.part));
     if (!is(top, NS_P, "presentation")) {
-        throw std::runtime_error(path + " nao e uma apresentacao (" + prs.part + ")");
+        throw std::runtime_error(path + " nao e uma apresentacao (" + prs.part.str() + ")");
     }
     prs.sld_id_lst = first_child(top, NS_P, "sldIdLst");
     for (xmlNode* e : slide_id_entries(prs)) {
@@ -67,16 +68,16 @@ Presentation open_presentation(const std::string& path) {
             prs.max_slide_id = std::max(prs.max_slide_id, *id);
         }
     }
-    for (const std::string& name : prs.pkg.part_names()) {
-        const std::string canonical = canonical_form(name);
+    prs.pkg.each_part([&prs](const PartName& name) {
+        const std::string& canonical = name.canonical();
         const std::string_view prefix = "ppt/slides/slide";
-        if (!canonical.starts_with(prefix) || !canonical.ends_with(".xml")) continue;
+        if (!canonical.starts_with(prefix) || !canonical.ends_with(".xml")) return;
         const std::string_view digits =
             std::string_view(canonical).substr(prefix.size(), canonical.size() - prefix.size() - 4);
         // A slide numbered too high to count on is passed over; new names are checked anyway.
         const std::optional<long long> n = core::number_in<long long>(digits);
         if (n && *n >= prs.next_slide_number && *n < INT32_MAX) prs.next_slide_number = *n + 1;
-    }
+    });
     return prs;
 }
 
@@ -101,22 +102,21 @@ Slide slide_at(Presentation& prs, std::size_t index) {
     return Slide{r->target_part, prs.pkg.edit_part(r->target_part)};
 }
 
-std::string slide_layout(Presentation& prs, const Slide& slide) {
+PartName slide_layout(Presentation& prs, const Slide& slide) {
     const std::optional<Relationship> r = prs.pkg.find_relationship(slide.part, REL_SLIDE_LAYOUT);
     if (!r || !prs.pkg.has_part(r->target_part)) {
-        throw std::runtime_error("slide sem layout: " + slide.part);
+        throw std::runtime_error("slide sem layout: " + slide.part.str());
     }
     return r->target_part;
 }
 
-Slide add_slide(Presentation& prs, const std::string& layout_part) {
+Slide add_slide(Presentation& prs, const PartName& layout_part) {
     return add_slide(prs, layout_part, parse_xml(EMPTY_SLIDE, "slide novo"));
 }
 
-Slide add_slide(Presentation& prs, const std::string& layout_part, XmlDoc markup) {
+Slide add_slide(Presentation& prs, const PartName& layout_part, XmlDoc markup) {
     if (!prs.sld_id_lst) throw std::runtime_error("apresentacao sem lista de slides");
-    const std::string name =
-        prs.pkg.new_part_name("ppt/slides/slide", ".xml", prs.next_slide_number);
+    const PartName name = prs.pkg.new_part_name("ppt/slides/slide", ".xml", prs.next_slide_number);
     prs.pkg.add_part(name, SLIDE_TYPE, std::move(markup));
     prs.pkg.add_relationship(name, REL_SLIDE_LAYOUT, layout_part);
     const std::string rid = prs.pkg.add_relationship(prs.part, REL_SLIDE, name);

@@ -20,7 +20,7 @@ inline constexpr const char* REL_NOTES_SLIDE =
 // slides.
 struct Presentation {
     package::Package pkg;
-    std::string part;
+    package::PartName part;
     xmlNode* sld_id_lst = nullptr;
     std::unordered_set<std::uint32_t> slide_ids;
     std::uint32_t max_slide_id = 0;
@@ -32,7 +32,7 @@ struct Presentation {
 // the package, which owns it: it lives until finish_slide turns the slide into bytes, and no
 // Slide of that part may be used afterwards.
 struct Slide {
-    std::string part;
+    package::PartName part;
     xmlDoc* doc = nullptr;  // borrowed
 };
 
@@ -45,12 +45,12 @@ std::vector<xmlNode*> slide_id_entries(const Presentation& prs);
 Slide slide_at(Presentation& prs, std::size_t index);
 
 // The slide layout part of a slide.
-std::string slide_layout(Presentation& prs, const Slide& slide);
+package::PartName slide_layout(Presentation& prs, const Slide& slide);
 
 // A new, empty slide on `layout_part`, its entry appended last to the slide id list.
-Slide add_slide(Presentation& prs, const std::string& layout_part);
+Slide add_slide(Presentation& prs, const package::PartName& layout_part);
 // The same with the given slide markup.
-Slide add_slide(Presentation& prs, const std::string& layout_part, package::XmlDoc markup);
+Slide add_slide(Presentation& prs, const package::PartName& layout_part, package::XmlDoc markup);
 
 // Moves the entry at `index` of the slide id list to the end, with its id and r:id.
 void move_slide_to_end(Presentation& prs, std::size_t index);

@@ -19,7 +19,8 @@ constexpr const char* REL_EXTENDED_PROPS =
 }  // namespace
 
 void update_slide_count(Presentation& prs, std::size_t hidden_added) {
-    const std::optional<Relationship> props = prs.pkg.find_relationship("", REL_EXTENDED_PROPS);
+    const std::optional<Relationship> props =
+        prs.pkg.find_relationship(PartName(), REL_EXTENDED_PROPS);
     if (!props || !prs.pkg.has_part(props->target_part)) return;
     xmlNode* top = root(prs.pkg.edit_part(props->target_part));
     if (xmlNode* count = first_child(top, NS_EXTENDED_PROPS, "Slides")) {

@@ -74,7 +74,7 @@ bool is_picture_named(xmlNode* node, std::string_view name) {
 
 xmlNode* shape_tree(const Slide& slide) {
     xmlNode* tree = first_child(first_child(root(slide.doc), NS_P, "cSld"), NS_P, "spTree");
-    if (!tree) throw std::runtime_error("slide sem arvore de formas: " + slide.part);
+    if (!tree) throw std::runtime_error("slide sem arvore de formas: " + slide.part.str());
     return tree;
 }
 

@@ -25,16 +25,16 @@ struct Relating {
 };
 
 // Relates `copy`, a new slide, as a copy of `source`.
-Relating relate_copy(Presentation& prs, const std::string& source, const std::string& copy,
+Relating relate_copy(Presentation& prs, const PartName& source, const PartName& copy,
                      const CopyPolicy& policy) {
     Package& pkg = prs.pkg;
     Relating out;
     RidMap& rid_map = out.rid_map;
-    PartMap<std::string> copies;  // source's parts -> the copy's
+    PartMap<PartName> copies;  // source's parts -> the copy's
     const CopyRule below = [&](const Relationship& r, const std::string& type) {
         return policy(r, type) == Carry::own ? CopyAction::own : CopyAction::share;
     };
-    const std::vector<Relationship> list = pkg.relationships(source).list;
+    const std::vector<Relationship> list = pkg.relationships(source).all();
     for (const Relationship& r : list) {
         // The copy has its own layout, given when it was made.
         if (!r.external && type_kind(r.type) == "slideLayout") continue;
@@ -46,7 +46,7 @@ Relating relate_copy(Presentation& prs, const std::string& source, const std::st
         } else if (carry == Carry::share) {
             rid_map[r.id] = pkg.relate(copy, r.type, r.target_part);
         } else {
-            const std::string target = pkg.copy_part_tree(r.target_part, below, copies);
+            const PartName target = pkg.copy_part_tree(r.target_part, below, copies);
             rid_map[r.id] = pkg.relate(copy, r.type, target);
         }
     }

@@ -22,17 +22,6 @@ constexpr const char* REL_TYPE_BASE[] = {
     "http://purl.oclc.org/ooxml/officeDocument/relationships/",
 };
 
-// The relationships of `source_part` ("" for the package); an absent relationships part has none.
-std::vector<Relationship> read_links(const Archive& a, const std::string& source_part) {
-    const std::optional<std::string> found = a.parts.spelling(rels_part_name(source_part));
-    if (!found) return {};
-    return read_relationships(
-               read_part(a.z, *found), source_part,
-               [&](const PartName& name) { return a.parts.spelling(name); },
-               *found + " em " + a.z.path)
-        .list;
-}
-
 bool has_type(const Relationship& rel, std::string_view kind) {
     for (const char* base : REL_TYPE_BASE) {
         const std::string_view b = base;
@@ -44,12 +33,12 @@ bool has_type(const Relationship& rel, std::string_view kind) {
     return false;
 }
 
-// The part that the first internal relationship of the kind points at, or "".
-std::string target_of_type(const std::vector<Relationship>& rels, std::string_view kind) {
-    for (const Relationship& rel : rels) {
+// The part that the first internal relationship of the kind points at, if any.
+std::optional<PartName> target_of_type(const Relationships& rels, std::string_view kind) {
+    for (const Relationship& rel : rels.all()) {
         if (!rel.external && has_type(rel, kind)) return rel.target_part;
     }
-    return "";
+    return std::nullopt;
 }
 
 std::optional<std::string> rel_id_attr(const xmlNode* node) {
@@ -61,34 +50,22 @@ std::optional<std::string> rel_id_attr(const xmlNode* node) {
 
 }  // namespace
 
-std::uint64_t part_entry(const ZipReader& z, const std::string& name) {
-    std::optional<std::uint64_t> i = find_entry(z, name);
-    if (!i) throw std::runtime_error("parte ausente na planilha " + z.path + ": " + name);
-    return *i;
-}
-
-std::string read_part(const ZipReader& z, const std::string& name) {
-    return read_entry(z, part_entry(z, name));
-}
-
-WorkbookPart read_workbook_part(const Archive& a) {
-    const ZipReader& z = a.z;
-    WorkbookPart workbook;
-    workbook.name = target_of_type(read_links(a, ""), "officeDocument");
-    if (workbook.name.empty()) {
-        throw std::runtime_error(z.path + " nao e uma planilha XLSX (sem documento principal)");
+WorkbookPart read_workbook_part(const PackageReader& pkg) {
+    const std::optional<PartName> main =
+        target_of_type(pkg.relationships(PartName()), "officeDocument");
+    if (!main) {
+        throw std::runtime_error(pkg.path() + " nao e uma planilha XLSX (sem documento principal)");
     }
-    workbook.doc = parse_part_xml(read_part(z, workbook.name), workbook.name + " em " + z.path);
+    WorkbookPart workbook{*main, parse_part_xml(pkg.read(*main), main->str() + " em " + pkg.path())};
     if (!is_main(root(workbook.doc.get()), "workbook")) {
-        throw std::runtime_error(z.path + " nao e uma planilha XLSX (documento principal " +
-                                 workbook.name + " nao e uma pasta de trabalho)");
+        throw std::runtime_error(pkg.path() + " nao e uma planilha XLSX (documento principal " +
+                                 main->str() + " nao e uma pasta de trabalho)");
     }
     return workbook;
 }
 
-SheetParts locate_sheet(const Archive& a, const WorkbookPart& workbook,
+SheetParts locate_sheet(const PackageReader& pkg, const WorkbookPart& workbook,
                         const std::string& sheet_name) {
-    const ZipReader& z = a.z;
     std::optional<std::string> rel_id;
     xmlNode* sheets = first_main_child(root(workbook.doc.get()), "sheets");
     for (xmlNode* sheet : main_children(sheets, "sheet")) {
@@ -96,7 +73,7 @@ SheetParts locate_sheet(const Archive& a, const WorkbookPart& workbook,
             rel_id = rel_id_attr(sheet);
             if (!rel_id) {
                 throw std::runtime_error("a aba \"" + sheet_name + "\" nao tem relacionamento em " +
-                                         z.path);
+                                         pkg.path());
             }
             break;
         }
@@ -104,8 +81,8 @@ SheetParts locate_sheet(const Archive& a, const WorkbookPart& workbook,
     if (!rel_id) throw std::runtime_error("a planilha nao tem a aba \"" + sheet_name + "\"");
 
     SheetParts parts;
-    const std::vector<Relationship> rels = read_links(a, workbook.name);
-    for (const Relationship& rel : rels) {
+    const Relationships rels = pkg.relationships(workbook.name);
+    for (const Relationship& rel : rels.all()) {
         if (rel.id != *rel_id) continue;
         if (rel.external || !has_type(rel, "worksheet")) {
             throw std::runtime_error("a aba \"" + sheet_name + "\" nao e uma planilha de celulas");
@@ -115,7 +92,7 @@ SheetParts locate_sheet(const Archive& a, const WorkbookPart& workbook,
     }
     if (parts.sheet.empty()) {
         throw std::runtime_error("o relacionamento " + *rel_id + " da aba \"" + sheet_name +
-                                 "\" ausente em " + z.path);
+                                 "\" ausente em " + pkg.path());
     }
     parts.strings = target_of_type(rels, "sharedStrings");
     parts.styles = target_of_type(rels, "styles");

@@ -56,11 +56,11 @@ struct SharedStringItems : SaxHandler {
     void text(std::string_view chars) override { item.add(chars); }
 };
 
-SharedStrings read_shared_strings(const ZipReader& z, const std::string& part) {
-    if (part.empty()) return {};
-    const std::string what = core::quote(part) + " em " + z.path;
+SharedStrings read_shared_strings(const PackageReader& pkg, const std::optional<PartName>& part) {
+    if (!part) return {};
+    const std::string what = core::quote(part->str()) + " em " + pkg.path();
     SharedStringItems handler(what);
-    stream_entry(z, part_entry(z, part), what, NS_MAIN, handler);
+    stream_entry(pkg.zip(), pkg.entry(*part), what, NS_MAIN, handler);
     handler.strings.text.shrink_to_fit();
     handler.strings.ends.shrink_to_fit();
     handler.strings.cut.shrink_to_fit();
@@ -191,22 +191,22 @@ void read_sheet(
     const std::string& path, const std::string& sheet_name, const CellWindow& window,
     const std::function<void(std::size_t row, const std::vector<CellValue>& cells)>& on_row,
     const std::function<std::string(std::size_t column)>& column_role) {
-    const ZipReader z = open_zip(path);
-    const Archive archive{z, index_parts(entry_names(z), path)};
-    const WorkbookPart workbook = read_workbook_part(archive);
+    const PackageReader pkg(path);
+    const WorkbookPart workbook = read_workbook_part(pkg);
     const bool date1904 = uses_1904_dates(root(workbook.doc.get()), path);
-    const SheetParts parts = locate_sheet(archive, workbook, sheet_name);
+    const SheetParts parts = locate_sheet(pkg, workbook, sheet_name);
     SheetContext ctx;
     ctx.path = path;
     ctx.sheet_name = sheet_name;
     ctx.date1904 = date1904;
     ctx.column_role = column_role;
-    ctx.formats = read_style_formats(z, parts.styles);
-    ctx.strings = read_shared_strings(z, parts.strings);
+    ctx.formats = read_style_formats(pkg, parts.styles);
+    ctx.strings = read_shared_strings(pkg, parts.strings);
 
     SheetRows handler(ctx, window, on_row);
-    stream_entry(z, part_entry(z, parts.sheet), parts.sheet + " em " + path, NS_MAIN, handler);
-    if (!handler.seen_root) throw std::runtime_error("XML vazio em " + parts.sheet + " em " + path);
+    const std::string what = parts.sheet.str() + " em " + path;
+    stream_entry(pkg.zip(), pkg.entry(parts.sheet), what, NS_MAIN, handler);
+    if (!handler.seen_root) throw std::runtime_error("XML vazio em " + what);
 }
 
 }  // namespace quinzenas::spreadsheet

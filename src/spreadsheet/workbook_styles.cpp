@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "core/text.hpp"
-#include "spreadsheet/sheet_parts.hpp"
 #include "spreadsheet/spreadsheetml.hpp"
 
 namespace quinzenas::spreadsheet {
@@ -31,19 +30,21 @@ bool uses_1904_dates(xmlNode* workbook, const std::string& path) {
     return false;
 }
 
-std::vector<FormatKind> read_style_formats(const ZipReader& z, const std::string& styles_part) {
-    if (styles_part.empty()) return {};
-    XmlDoc doc = parse_part_xml(read_part(z, styles_part), styles_part + " em " + z.path);
+std::vector<FormatKind> read_style_formats(const PackageReader& pkg,
+                                           const std::optional<PartName>& styles_part) {
+    if (!styles_part) return {};
+    const std::string& name = styles_part->str();
+    XmlDoc doc = parse_part_xml(pkg.read(*styles_part), name + " em " + pkg.path());
     xmlNode* sheet = root(doc.get());
     if (!is_main(sheet, "styleSheet")) {
-        throw std::runtime_error("estilos invalidos em " + z.path + ": " + styles_part);
+        throw std::runtime_error("estilos invalidos em " + pkg.path() + ": " + name);
     }
     const auto format_id = [&](xmlNode* node) {
         const std::string text = attr(node, "numFmtId").value_or("0");
         const std::optional<long> id = core::number_in<long>(text);
         if (!id || *id < 0) {
-            throw std::runtime_error("numFmtId invalido em " + styles_part + " de " + z.path +
-                                     ": \"" + text + "\"");
+            throw std::runtime_error("numFmtId invalido em " + name + " de " + pkg.path() + ": \"" +
+                                     text + "\"");
         }
         return *id;
     };

@@ -1,9 +1,10 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "package/package_reader.hpp"
 #include "package/xml.hpp"
-#include "package/zip.hpp"
 #include "spreadsheet/cell_dates.hpp"
 
 namespace quinzenas::spreadsheet {
@@ -14,8 +15,8 @@ bool uses_1904_dates(xmlNode* workbook, const std::string& path);
 
 // The kind of number format of every cell style, by the style's index (a cell's s attribute):
 // the custom formats of the styles part judged by their codes, the others by their built-in ids.
-// An empty `styles_part` (a workbook without styles) gives none.
-std::vector<FormatKind> read_style_formats(const package::ZipReader& z,
-                                           const std::string& styles_part);
+// A workbook without styles gives none.
+std::vector<FormatKind> read_style_formats(const package::PackageReader& pkg,
+                                           const std::optional<package::PartName>& styles_part);
 
 }  // namespace quinzenas::spreadsheet

@@ -302,12 +302,12 @@ struct View {
 // The part a resolved name designates (part names compare in their canonical form: without
 // regard to ASCII case, percent-encoded octets decoded), or "".
 std::string find_part(const View& v, const std::string& name) {
-    auto it = v.name_of.find(canonical_form(name));
+    auto it = v.name_of.find(PartName(name).canonical());
     return it == v.name_of.end() ? "" : it->second;
 }
 
 std::optional<std::string> content_type_of(const View& v, const std::string& part) {
-    if (auto o = v.ct_overrides.find(canonical_form(part)); o != v.ct_overrides.end()) {
+    if (auto o = v.ct_overrides.find(PartName(part).canonical()); o != v.ct_overrides.end()) {
         return o->second;
     }
     if (auto d = v.ct_defaults.find(extension_of(part)); d != v.ct_defaults.end()) {
@@ -360,8 +360,8 @@ void check_content_types(View& v, const std::optional<fs::path>& schemas, Proble
     }
     for (xmlNode* o : children(root(doc.get()), NS_CT, "Override")) {
         const std::string name = attr(o, "PartName").value_or("");
-        const std::string part = resolve_reference("", name);
-        if (!v.ct_overrides.emplace(canonical_form(part), attr(o, "ContentType").value_or(""))
+        const std::string part = PartName().resolve(name).str();
+        if (!v.ct_overrides.emplace(PartName(part).canonical(), attr(o, "ContentType").value_or(""))
                  .second) {
             out.push_back(where + "Override repetido para " + name);
         }
@@ -400,7 +400,7 @@ void load_relationships(View& v, const std::optional<fs::path>& schemas, Problem
             if (!ids.insert(rel.id).second) out.push_back(part + ": Id " + rel.id + " repetido");
             if (!rel.external) {
                 const std::string target =
-                    resolve_reference(*source, attr(r, "Target").value_or(""));
+                    PartName(*source).resolve(attr(r, "Target").value_or("")).str();
                 rel.target_part = find_part(v, target);
                 if (rel.target_part.empty()) {
                     out.push_back(part + ": " + rel.id + " aponta para parte inexistente " +
@@ -444,7 +444,7 @@ void check_references(const View& v, const std::string& part, const xmlNode* n, 
             const std::string value = attr(n, name.c_str(), NS_R).value_or("");
             if (!value.empty() && !rel_by_id(v, part, value)) {
                 out.push_back(part + ": r:" + name + "=\"" + value + "\" sem relacao em " +
-                              rels_part_name(part));
+                              PartName(part).relationships_part().str());
             }
         }
         check_references(v, part, n->children, out);
@@ -803,7 +803,7 @@ Problems check(const std::string& path, const std::string& schemas_dir) {
         for (const std::string& name : entry_names(v.zip)) {
             if (name.empty() || name.back() == '/') continue;
             v.parts.emplace(name, *find_entry(v.zip, name));
-            const auto [it, fresh] = v.name_of.emplace(canonical_form(name), name);
+            const auto [it, fresh] = v.name_of.emplace(PartName(name).canonical(), name);
             if (!fresh) {
                 out.push_back(name + ": mesmo nome de parte que " + it->second +
                               " (sem distinguir maiusculas, com %XX decodificados)");

@@ -13,6 +13,7 @@
 #include "package/xml.hpp"
 #include "package/zip.hpp"
 #include "support/fixtures.hpp"
+#include "support/zip_edit.hpp"
 
 namespace quinzenas::test {
 
@@ -418,9 +419,9 @@ TEST_P(PackageMutation, IsCaught) {
     const std::string out = (dir / "deck.pptx").string();
     std::vector<OutEntry> out_entries;
     for (auto& [name, bytes] : entries) {
-        out_entries.push_back(OutEntry{name, std::nullopt, bytes, nullptr});
+        out_entries.push_back(test::bytes_entry(name, bytes));
     }
-    write_zip_atomically(out, z, out_entries);
+    test::write_zip(out, z, std::move(out_entries));
     const std::vector<std::string> problems = check_package(out);
     fs::remove_all(dir);
 

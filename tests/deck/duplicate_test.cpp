@@ -41,7 +41,7 @@ TEST(DuplicateSlide, CopyHasItsOwnRelationshipsToTheSameParts) {
     EXPECT_EQ(slide_at(prs, 3).part, copy.part);
     EXPECT_EQ(slide_layout(prs, copy), slide_layout(prs, source));
     int layouts = 0;
-    for (const Relationship& r : prs.pkg.relationships(copy.part).list) {
+    for (const Relationship& r : prs.pkg.relationships(copy.part).all()) {
         layouts += r.type == REL_SLIDE_LAYOUT;
         EXPECT_NE(r.type, REL_NOTES_SLIDE);
     }
@@ -70,8 +70,8 @@ TEST(DuplicateSlide, CopyHasItsOwnRelationshipsToTheSameParts) {
         ASSERT_TRUE(s && c) << src_refs[i] << " -> " << copy_refs[i];
         EXPECT_EQ(c->type, s->type);
         EXPECT_EQ(c->external, s->external);
-        EXPECT_EQ(c->external ? c->target : c->target_part,
-                  s->external ? s->target : s->target_part);
+        EXPECT_EQ(c->external ? c->target : c->target_part.str(),
+                  s->external ? s->target : s->target_part.str());
     }
     EXPECT_EQ(serialize(source.doc), before);
 }
@@ -80,8 +80,8 @@ TEST(DuplicateSlide, CopiesAreNamedAndNumberedAfterTheTemplate) {
     Presentation prs = open_presentation(test::fixture("modelo_rico.pptx").string());
     const Slide a = duplicate_slide(prs, 1);
     const Slide b = duplicate_slide(prs, 1);
-    EXPECT_EQ(a.part, "ppt/slides/slide4.xml");
-    EXPECT_EQ(b.part, "ppt/slides/slide5.xml");
+    EXPECT_EQ(a.part.str(), "ppt/slides/slide4.xml");
+    EXPECT_EQ(b.part.str(), "ppt/slides/slide5.xml");
     std::vector<xmlNode*> entries = slide_id_entries(prs);
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(attr(entries[3], "id"), "259");
@@ -90,19 +90,19 @@ TEST(DuplicateSlide, CopiesAreNamedAndNumberedAfterTheTemplate) {
               "application/vnd.openxmlformats-officedocument.presentationml.slide+xml");
 }
 
-const Relationship& only_of_type(Package& pkg, const std::string& source, const std::string& type) {
+const Relationship& only_of_type(Package& pkg, const PartName& source, const std::string& type) {
     const Relationship* found = nullptr;
-    for (const Relationship& r : pkg.relationships(source).list) {
+    for (const Relationship& r : pkg.relationships(source).all()) {
         if (r.type == type) {
             EXPECT_EQ(found, nullptr) << source << " " << type;
             found = &r;
         }
     }
-    if (!found) throw std::logic_error("sem relacao " + type + " em " + source);
+    if (!found) throw std::logic_error("sem relacao " + type + " em " + source.str());
     return *found;
 }
 
-std::string bytes_of(Package& pkg, const std::string& part) { return pkg.read_part(part); }
+std::string bytes_of(Package& pkg, const PartName& part) { return pkg.read_part(part); }
 
 // A part of a kind the program does not know, with a part of its own and a picture, and an
 // ActiveX control with its binary: each copy gets its own copies of both trees, with the same
@@ -166,9 +166,9 @@ TEST(DuplicateSlide, CopiesOwnPartsOfUnknownKindsAndControlsAndShareMedia) {
         SCOPED_TRACE(copy.part);
         const Relationship* found = nullptr;
         bool kept_missing = false;
-        for (const Relationship& r : prs.pkg.relationships(copy.part).list) {
+        for (const Relationship& r : prs.pkg.relationships(copy.part).all()) {
             if (r.type != COISA) continue;
-            if (r.target_part == "ppt/coisas/ausente.xml") {
+            if (r.target_part == PartName("ppt/coisas/ausente.xml")) {
                 kept_missing = true;
             } else {
                 found = &r;
@@ -177,7 +177,7 @@ TEST(DuplicateSlide, CopiesOwnPartsOfUnknownKindsAndControlsAndShareMedia) {
         EXPECT_TRUE(kept_missing);
         ASSERT_NE(found, nullptr);
         const Relationship& coisa = *found;
-        EXPECT_TRUE(coisas.insert(coisa.target_part).second) << coisa.target_part;
+        EXPECT_TRUE(coisas.insert(coisa.target_part.str()).second) << coisa.target_part;
         EXPECT_EQ(prs.pkg.content_type(coisa.target_part), "application/vnd.exemplo.coisa+xml");
         EXPECT_EQ(bytes_of(prs.pkg, coisa.target_part), "<c:coisa xmlns:c=\"urn:exemplo\"/>");
         const std::optional<Relationship> image =
@@ -185,16 +185,16 @@ TEST(DuplicateSlide, CopiesOwnPartsOfUnknownKindsAndControlsAndShareMedia) {
         const std::optional<Relationship> detalhe =
             prs.pkg.find_relationship_by_id(coisa.target_part, "rId2");
         ASSERT_TRUE(image && detalhe);
-        EXPECT_EQ(image->target_part, "ppt/media/image1.png");
-        EXPECT_TRUE(detalhes.insert(detalhe->target_part).second) << detalhe->target_part;
+        EXPECT_EQ(image->target_part.str(), "ppt/media/image1.png");
+        EXPECT_TRUE(detalhes.insert(detalhe->target_part.str()).second) << detalhe->target_part;
         EXPECT_EQ(bytes_of(prs.pkg, detalhe->target_part), "<c:detalhe xmlns:c=\"urn:exemplo\"/>");
 
         const Relationship& control = only_of_type(prs.pkg, copy.part, R + "control");
-        EXPECT_TRUE(controls.insert(control.target_part).second);
+        EXPECT_TRUE(controls.insert(control.target_part.str()).second);
         const std::optional<Relationship> binary =
             prs.pkg.find_relationship_by_id(control.target_part, "rId1");
         ASSERT_TRUE(binary);
-        EXPECT_TRUE(binaries.insert(binary->target_part).second);
+        EXPECT_TRUE(binaries.insert(binary->target_part.str()).second);
         EXPECT_EQ(bytes_of(prs.pkg, binary->target_part), "binario");
         // The copy's controls name its own relationship to its own control.
         xmlNode* ctrl =
@@ -210,10 +210,11 @@ TEST(DuplicateSlide, CopiesOwnPartsOfUnknownKindsAndControlsAndShareMedia) {
     fs::remove(deck);
     Presentation back = open_presentation(saved.string());
     for (const std::string& coisa : coisas) {
-        EXPECT_EQ(back.pkg.content_type(coisa), "application/vnd.exemplo.coisa+xml");
-        const std::optional<Relationship> detalhe = back.pkg.find_relationship_by_id(coisa, "rId2");
+        EXPECT_EQ(back.pkg.content_type(PartName(coisa)), "application/vnd.exemplo.coisa+xml");
+        const std::optional<Relationship> detalhe =
+            back.pkg.find_relationship_by_id(PartName(coisa), "rId2");
         ASSERT_TRUE(detalhe) << coisa;
-        EXPECT_TRUE(detalhes.count(detalhe->target_part));
+        EXPECT_TRUE(detalhes.count(detalhe->target_part.str()));
         EXPECT_TRUE(back.pkg.has_part(detalhe->target_part));
     }
     fs::remove(saved);

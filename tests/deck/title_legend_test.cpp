@@ -43,7 +43,7 @@ TEST(Title, OnlyTheLastRunOfTheFirstParagraphOfTheFirstBoxChanges) {
                  "<a:r><a:rPr sz=\"2000\"/><a:t>Quinzena XX</a:t></a:r></a:p>"
                  "<a:p><a:r><a:t>segundo</a:t></a:r></a:p>") +
         text_box("CaixaDeTexto 5", "<a:p><a:r><a:t>outra</a:t></a:r></a:p>"));
-    Slide slide{"s", doc.get()};
+    Slide slide{package::PartName("s"), doc.get()};
     set_quinzena_title(slide, Period{2, ymd(2026, 12, 14), ymd(2026, 12, 27)});
     std::vector<xmlNode*> boxes = shapes(shape_tree(slide));
     EXPECT_EQ(runs_of(first_paragraph(boxes[0])), "[A][B][Quinzena 02 (14/12/2026 a 27/12/2026)]");
@@ -68,14 +68,14 @@ TEST(Title, MissingBoxOrRunIsUnexpected) {
     };
     for (const std::string& shapes_xml : cases) {
         XmlDoc doc = test::slide_doc(shapes_xml);
-        Slide slide{"s", doc.get()};
+        Slide slide{package::PartName("s"), doc.get()};
         EXPECT_THROW(set_quinzena_title(slide, Period{2, ymd(2026, 12, 14), ymd(2026, 12, 27)}),
                      std::runtime_error);
     }
     // The message names the slide's part and, when a group holds a box of that name, the group.
     XmlDoc doc = test::slide_doc(cases[0]);
     try {
-        set_quinzena_title(Slide{"ppt/slides/slide2.xml", doc.get()},
+        set_quinzena_title(Slide{package::PartName("ppt/slides/slide2.xml"), doc.get()},
                            Period{2, ymd(2026, 12, 14), ymd(2026, 12, 27)});
         ADD_FAILURE() << "o titulo foi escrito sem a caixa de texto";
     } catch (const std::runtime_error& e) {
@@ -145,7 +145,7 @@ TEST(Legend, RecoloursRoundedChildrenOfGroupsByPosition) {
                            "<a:ln><a:noFill/></a:ln>")) +
         legend_child("Rounded top", "4597600", solid, line) +
         group(legend_child("Rounded other", "5381498", "", "<a:ln/>")));
-    Slide slide{"s", doc.get()};
+    Slide slide{package::PartName("s"), doc.get()};
     const ColourTables tables = test::distinct_tables();
     update_legend_colors(slide, tables);
 
@@ -175,8 +175,9 @@ TEST(Legend, RectangleWithoutOutlineOrPropertiesIsUnexpected) {
         "</a:xfrm></p:grpSpPr></p:grpSp>");
     for (const std::string& shapes_xml : {no_line, nested_group}) {
         XmlDoc doc = test::slide_doc(shapes_xml);
-        EXPECT_THROW(update_legend_colors(Slide{"s", doc.get()}, test::distinct_tables()),
-                     std::runtime_error);
+        EXPECT_THROW(
+            update_legend_colors(Slide{package::PartName("s"), doc.get()}, test::distinct_tables()),
+            std::runtime_error);
     }
 }
 

@@ -107,15 +107,15 @@ TEST(DeckRun, ExampleGivesOneTitledSlidePerFortnightAndSharesThePictures) {
             EXPECT_TRUE(o.name.ends_with(" " + std::to_string(o.id)));
             last_id = o.id;
         }
-        for (const Relationship& rel : prs.pkg.relationships(s.part).list) {
-            if (rel.type.ends_with("/image")) media_targets.insert(rel.target_part);
+        for (const Relationship& rel : prs.pkg.relationships(s.part).all()) {
+            if (rel.type.ends_with("/image")) media_targets.insert(rel.target_part.str());
         }
     }
     EXPECT_GT(last_id, 9000);
     EXPECT_EQ(media_targets.size(), 2u);  // every copy points at the same two pictures
     std::size_t media_parts = 0;
-    for (const std::string& name : prs.pkg.part_names())
-        media_parts += name.rfind("ppt/media/", 0) == 0;
+    prs.pkg.each_part(
+        [&](const PartName& name) { media_parts += name.str().starts_with("ppt/media/"); });
     EXPECT_EQ(media_parts, 2u);
 }
 

@@ -35,7 +35,7 @@ std::string relationship(const std::string& id, const std::string& type,
 // The parts a saved deck's slides relate, by relationship kind ("image", "slideLayout", ...).
 std::multiset<std::string> related_kinds(Presentation& prs, const Slide& slide) {
     std::multiset<std::string> kinds;
-    for (const Relationship& r : prs.pkg.relationships(slide.part).list) {
+    for (const Relationship& r : prs.pkg.relationships(slide.part).all()) {
         kinds.insert(std::string(type_kind(r.type)));
     }
     return kinds;

@@ -89,7 +89,7 @@ struct Contents {
     std::map<std::string, std::string> memo;  // part -> its label
 };
 
-std::string part_label(Contents& c, const std::string& part);
+std::string part_label(Contents& c, const PartName& part);
 
 std::string hex_hash(const std::string& s) {
     std::ostringstream o;
@@ -99,7 +99,7 @@ std::string hex_hash(const std::string& s) {
 
 // The target of relationship `id` of `source`: media and presentation-wide parts by name (they
 // are shared), every other part by its content.
-std::string reference_label(Contents& c, const std::string& source, const std::string& id) {
+std::string reference_label(Contents& c, const PartName& source, const std::string& id) {
     const std::optional<Relationship> r = c.pkg.find_relationship_by_id(source, id);
     if (!r) return "(sem relacao " + id + ")";
     const std::string type = last_segment(r->type);
@@ -107,14 +107,14 @@ std::string reference_label(Contents& c, const std::string& source, const std::s
     static const std::set<std::string> BY_NAME = {
         "image",       "media",       "audio",       "video",      "hdphoto", "slide",
         "slideLayout", "slideMaster", "notesMaster", "notesSlide", "theme"};
-    if (BY_NAME.count(type)) return type + " " + r->target_part;
+    if (BY_NAME.count(type)) return type + " " + r->target_part.str();
     return type + " #" + part_label(c, r->target_part);
 }
 
 // Replaces, in the subtree of `n`, every attribute that names a relationship of `source` by the
 // label of its target. The relId of a SmartArt data part names a relationship of its slide, not
 // of the part; its value is left out here (the package checker checks what it names).
-void label_references(Contents& c, const std::string& source, xmlNode* n) {
+void label_references(Contents& c, const PartName& source, xmlNode* n) {
     for (; n; n = n->next) {
         if (n->type != XML_ELEMENT_NODE) continue;
         for (xmlAttr* a = n->properties; a; a = a->next) {
@@ -140,7 +140,7 @@ bool is_xml_type(const std::string& type) {
     return type == "application/xml" || type.ends_with("+xml");
 }
 
-std::string part_bytes(Package& pkg, const std::string& part) { return pkg.read_part(part); }
+std::string part_bytes(Package& pkg, const PartName& part) { return pkg.read_part(part); }
 
 // Markup as text with every name given by its namespace and local name, so that where the
 // namespaces are declared and which prefixes they have makes no difference.
@@ -184,24 +184,24 @@ std::string node_text(const xmlNode* n) {
 // A part's label: a hash of its content type, its content with references labelled, and the
 // labels of all its relationships (a chart's style and colour parts are related, not referred
 // to).
-std::string part_label(Contents& c, const std::string& part) {
-    if (auto it = c.memo.find(part); it != c.memo.end()) return it->second;
-    c.memo[part] = "(ciclo)";
+std::string part_label(Contents& c, const PartName& part) {
+    if (auto it = c.memo.find(part.str()); it != c.memo.end()) return it->second;
+    c.memo[part.str()] = "(ciclo)";
     const std::string type = c.pkg.content_type(part);
     std::string text = type + "\n";
     if (is_xml_type(type)) {
-        XmlDoc doc = parse_xml(part_bytes(c.pkg, part), part);
+        XmlDoc doc = parse_xml(part_bytes(c.pkg, part), part.str());
         label_references(c, part, xmlDocGetRootElement(doc.get()));
         text += node_text(xmlDocGetRootElement(doc.get()));
     } else {
         text += part_bytes(c.pkg, part);
     }
     std::multiset<std::string> related;
-    for (const Relationship& r : c.pkg.relationships(part).list) {
+    for (const Relationship& r : c.pkg.relationships(part).all()) {
         related.insert(reference_label(c, part, r.id));
     }
     for (const std::string& r : related) text += "\n" + r;
-    return c.memo[part] = hex_hash(text);
+    return c.memo[part.str()] = hex_hash(text);
 }
 
 // What the shape tree of a slide holds besides its own properties: the shapes, and the
@@ -266,7 +266,7 @@ std::string slide_level_markup(Contents& c, const Slide& s) {
 
 std::set<std::string> relationship_types(Presentation& prs, const Slide& s) {
     std::set<std::string> out;
-    for (const Relationship& r : prs.pkg.relationships(s.part).list) {
+    for (const Relationship& r : prs.pkg.relationships(s.part).all()) {
         out.insert(last_segment(r.type));
     }
     return out;
@@ -334,7 +334,7 @@ TEST_P(RealTemplateRun, CopiesOwnTheirPartsAndTheDeckIsClean) {
     std::vector<Slide> fortnight_slides{fortnight};
     for (std::size_t k = 0; k + 1 < periods; ++k) {
         const Slide copy = slide_at(prs, t.slides - 1 + k);
-        SCOPED_TRACE("copia " + std::to_string(k + 1) + ": " + copy.part);
+        SCOPED_TRACE("copia " + std::to_string(k + 1) + ": " + copy.part.str());
         fortnight_slides.push_back(copy);
         EXPECT_EQ(labelled_content(output_parts, copy, own), expected);
         EXPECT_EQ(slide_level_markup(output_parts, copy), slide2_level);

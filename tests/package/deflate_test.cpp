@@ -13,6 +13,7 @@
 #include "presentation/slide_copy.hpp"
 #include "support/files.hpp"
 #include "support/fixtures.hpp"
+#include "support/zip_edit.hpp"
 
 namespace quinzenas::package {
 using namespace quinzenas::presentation;
@@ -50,7 +51,7 @@ std::size_t thread_count() {
 }
 
 // Parts deflated beforehand go into the archive as they are, and read back to the same bytes;
-// copied and plain entries beside them are unaffected.
+// a copied entry beside them is unaffected.
 TEST(DeflatedEntries, AreStoredAsTheyAreAndInflateToTheSameBytes) {
     test::TempDir tmp;
     const auto parts = sample_parts();
@@ -59,16 +60,16 @@ TEST(DeflatedEntries, AreStoredAsTheyAreAndInflateToTheSameBytes) {
     std::vector<std::shared_ptr<const Deflated>> deflated;
     for (const auto& [name, text] : parts) {
         deflated.push_back(std::make_shared<Deflated>(deflate_part(text, name)));
-        entries.push_back(OutEntry{name, std::nullopt, {}, deflated.back()});
+        entries.push_back(OutEntry{name, std::nullopt, deflated.back()});
     }
     entries.push_back(
-        OutEntry{"ppt/media/image1.png", find_entry(source, "ppt/media/image1.png"), {}, nullptr});
-    entries.push_back(OutEntry{"simples.xml", std::nullopt, "<a/>", nullptr});
+        OutEntry{"ppt/media/image1.png", find_entry(source, "ppt/media/image1.png"), nullptr});
     const fs::path out = tmp.dir / "saida.zip";
-    write_zip_atomically(out.string(), source, entries);
+    const std::size_t count = entries.size();
+    test::write_zip(out.string(), source, entries);
 
     const ZipReader back = open_zip(out.string());
-    ASSERT_EQ(entry_names(back).size(), entries.size());
+    ASSERT_EQ(entry_names(back).size(), count);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const auto& [name, text] = parts[i];
         SCOPED_TRACE(name);
@@ -81,7 +82,6 @@ TEST(DeflatedEntries, AreStoredAsTheyAreAndInflateToTheSameBytes) {
         EXPECT_EQ(st.size, text.size());
     }
     EXPECT_EQ(read_entry(back, "ppt/media/image1.png"), read_entry(source, "ppt/media/image1.png"));
-    EXPECT_EQ(read_entry(back, "simples.xml"), "<a/>");
 }
 
 TEST(DeflatePart, RefusesAPartOverTheLimit) {

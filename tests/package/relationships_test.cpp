@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace quinzenas::package {
 namespace {
@@ -17,23 +20,29 @@ std::string one_relationship(const std::string& target, const std::string& mode 
 }
 
 // The parts of an archive, as both the workbook and the deck readers see them.
-const PartIndex ENTRIES = index_parts(
-    {
-        "[Content_Types].xml",
-        "xl/workbook.xml",
-        "xl/worksheets/sheet1.xml",
-        "xl/Folha 2.xml",
-        "xl/dados%201.xml",
-        "xl/Estilos.xml",
-        "topo.xml",
-        "customXml/item1.xml",
-    },
-    "teste.xlsx");
+const std::vector<std::string> ENTRIES = {
+    "[Content_Types].xml",
+    "xl/workbook.xml",
+    "xl/worksheets/sheet1.xml",
+    "xl/Folha 2.xml",
+    "xl/dados%201.xml",
+    "xl/Estilos.xml",
+    "topo.xml",
+    "customXml/item1.xml",
+};
 
 Relationships read(const std::string& markup, const std::string& source,
                    const std::string& what = "rels") {
-    return read_relationships(
-        markup, source, [](const PartName& name) { return ENTRIES.spelling(name); }, what);
+    const PartName from(source);
+    return Relationships::read(
+        markup, from, from.relationships_part(),
+        [](const PartName& name) -> std::optional<PartName> {
+            for (const std::string& entry : ENTRIES) {
+                if (PartName(entry) == name) return PartName(entry);
+            }
+            return std::nullopt;
+        },
+        what);
 }
 
 TEST(ReadRelationships, ResolvesTargetsToTheEntriesThatHoldThem) {
@@ -60,25 +69,26 @@ TEST(ReadRelationships, ResolvesTargetsToTheEntriesThatHoldThem) {
     };
     for (const auto& c : cases) {
         const std::vector<Relationship> rels =
-            read(one_relationship(c.target), "xl/workbook.xml").list;
+            read(one_relationship(c.target), "xl/workbook.xml").all();
         ASSERT_EQ(rels.size(), 1u) << c.target;
         EXPECT_EQ(rels[0].target, c.target);
         EXPECT_FALSE(rels[0].external);
-        EXPECT_EQ(rels[0].target_part, c.part) << c.target;
+        EXPECT_EQ(rels[0].target_part.str(), c.part) << c.target;
     }
 
     // The package's own relationships, and an external target, which is no part.
-    EXPECT_EQ(read(one_relationship("XL/Workbook.xml"), "").list[0].target_part, "xl/workbook.xml");
+    EXPECT_EQ(read(one_relationship("XL/Workbook.xml"), "").all()[0].target_part.str(),
+              "xl/workbook.xml");
     // LibreOffice writes the package's own relationships to custom XML from the root this way.
-    EXPECT_EQ(read(one_relationship("../customXml/item1.xml"), "").list[0].target_part,
+    EXPECT_EQ(read(one_relationship("../customXml/item1.xml"), "").all()[0].target_part.str(),
               "customXml/item1.xml");
     const Relationship link =
         read(one_relationship("../../fora%20dele.xml", " TargetMode=\"External\""),
              "xl/workbook.xml")
-            .list[0];
+            .all()[0];
     EXPECT_TRUE(link.external);
     EXPECT_EQ(link.target, "../../fora%20dele.xml");
-    EXPECT_EQ(link.target_part, "");
+    EXPECT_TRUE(link.target_part.empty());
 }
 
 TEST(ReadRelationships, RefusesWhatIsNoRelationshipsPart) {

@@ -187,15 +187,15 @@ TEST(Presentation, TargetsFindPartsWrittenInOtherCaseOrDecoded) {
 
     Presentation prs = open_presentation(deck.string());
     const Slide slide = slide_at(prs, 1);
-    EXPECT_EQ(slide.part, "ppt/slides/slide2.xml");
+    EXPECT_EQ(slide.part.str(), "ppt/slides/slide2.xml");
     const Slide copy = copy_slide(prs, slide, SHARE_ALL);
     const fs::path out = tmp.dir / "saida.pptx";
     save_presentation(prs, out.string());
 
     Presentation back = open_presentation(out.string());
     std::vector<std::string> pictures;
-    for (const Relationship& r : back.pkg.relationships(copy.part).list) {
-        if (r.type.ends_with("/image")) pictures.push_back(r.target + " -> " + r.target_part);
+    for (const Relationship& r : back.pkg.relationships(copy.part).all()) {
+        if (r.type.ends_with("/image")) pictures.push_back(r.target + " -> " + r.target_part.str());
     }
     EXPECT_EQ(pictures,
               (std::vector<std::string>{"../media/imagem%201.png -> ppt/media/imagem 1.png",
@@ -209,21 +209,21 @@ TEST(Presentation, FinishedSlideTakesItsRelationshipsAlong) {
     Presentation prs = open_presentation(test::example_file("modelo.pptx").string());
     const Slide copy = copy_slide(prs, slide_at(prs, 1), SHARE_ALL);
     std::vector<std::string> expected;
-    for (const Relationship& r : prs.pkg.relationships(copy.part).list) {
-        expected.push_back(r.type + " " + r.target_part);
+    for (const Relationship& r : prs.pkg.relationships(copy.part).all()) {
+        expected.push_back(r.type + " " + r.target_part.str());
     }
     ASSERT_FALSE(expected.empty());
     finish_slide(prs, copy, [](std::string&) {});
     EXPECT_THROW(prs.pkg.relationships(copy.part), std::logic_error);
-    EXPECT_THROW(prs.pkg.add_relationship(copy.part, REL_SLIDE, "ppt/slides/slide1.xml"),
+    EXPECT_THROW(prs.pkg.add_relationship(copy.part, REL_SLIDE, PartName("ppt/slides/slide1.xml")),
                  std::logic_error);
     const fs::path out = tmp.dir / "saida.pptx";
     save_presentation(prs, out.string());
 
     Presentation back = open_presentation(out.string());
     std::vector<std::string> saved;
-    for (const Relationship& r : back.pkg.relationships(copy.part).list) {
-        saved.push_back(r.type + " " + r.target_part);
+    for (const Relationship& r : back.pkg.relationships(copy.part).all()) {
+        saved.push_back(r.type + " " + r.target_part.str());
     }
     EXPECT_EQ(saved, expected);
 }

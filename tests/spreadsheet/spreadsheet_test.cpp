@@ -257,7 +257,7 @@ TEST(ReadSheet, RefusesBrokenWorkbooks) {
          "nao e uma planilha XLSX"},
         {"documento principal ausente",
          [&] { return edit("_rels/.rels", "/xl/livro.xml", "/xl/ausente.xml"); },
-         "parte ausente na planilha"},
+         "parte ausente em"},
         {"documento principal que nao e pasta de trabalho",
          [&] { return edit("_rels/.rels", "/xl/livro.xml", "/xl/styles.xml"); },
          "nao e uma pasta de trabalho"},
@@ -267,11 +267,11 @@ TEST(ReadSheet, RefusesBrokenWorkbooks) {
          [&] {
              return EntryEdits{{SHEET_PART, std::nullopt}};
          },
-         "parte ausente na planilha"},
+         "parte ausente em"},
         // A ".." at the root is dropped: the target stays inside the package, where it is absent.
         {"alvo acima da raiz",
          [&] { return edit(WORKBOOK_RELS, "../xl/folhas/./dados.xml", "../../../etc/passwd"); },
-         "parte ausente na planilha"},
+         "parte ausente em"},
         {"alvo externo",
          [&] {
              return edit(WORKBOOK_RELS, "Target=\"../xl/folhas/./dados.xml\"",

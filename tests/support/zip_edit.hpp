@@ -1,14 +1,31 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "package/deflate.hpp"
 #include "package/zip.hpp"
 
 namespace quinzenas::test {
+
+// An entry of the given bytes, compressed here: the program itself writes only parts it has
+// compressed on its workers and entries copied as they are.
+inline package::OutEntry bytes_entry(std::string name, std::string_view data) {
+    auto deflated = std::make_shared<const package::Deflated>(package::deflate_part(data, name));
+    return package::OutEntry{std::move(name), std::nullopt, std::move(deflated)};
+}
+
+// Writes `entries` as an archive at `out` (see write_zip_atomically).
+inline void write_zip(const std::string& out, const package::ZipReader& source,
+                      std::vector<package::OutEntry> entries) {
+    package::write_zip_atomically(out, source, entries.size(),
+                                  [&](std::size_t at) { return std::move(entries[at]); });
+}
 
 // Entries to change in a copy of a package: their new bytes, or nullopt to leave them out.
 using EntryEdits = std::map<std::string, std::optional<std::string>>;
@@ -24,17 +41,17 @@ inline void write_edited_copy(const std::filesystem::path& source, const std::fi
         seen[name] = true;
         const auto edit = edits.find(name);
         if (edit == edits.end()) {
-            entries.push_back(package::OutEntry{name, package::find_entry(z, name), {}, nullptr});
+            entries.push_back(package::OutEntry{name, package::find_entry(z, name), nullptr});
         } else if (edit->second) {
-            entries.push_back(package::OutEntry{name, std::nullopt, *edit->second, nullptr});
+            entries.push_back(bytes_entry(name, *edit->second));
         }
     }
     for (const auto& [name, data] : edits) {
         if (!seen[name] && data) {
-            entries.push_back(package::OutEntry{name, std::nullopt, *data, nullptr});
+            entries.push_back(bytes_entry(name, *data));
         }
     }
-    package::write_zip_atomically(out.string(), z, entries);
+    write_zip(out.string(), z, std::move(entries));
 }
 
 inline std::string entry_text(const std::filesystem::path& package, const std::string& entry) {
