@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -241,7 +242,21 @@ void require_object(const json& v, const std::string& path) {
 
 }  // namespace
 
+void require_colours_size(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(core::system_path(path), ec);
+    // A file whose size cannot be told is left to the reading, which names what is wrong.
+    if (ec || size <= MAX_COLOURS_FILE_BYTES) return;
+    const std::uintmax_t mb = size >> 20;
+    throw Stop("ERRO: o arquivo de cores " +
+               core::quote(core::utf8_of(core::path_from_utf8(path).filename()), '\'') + " tem " +
+               (mb > 0 ? std::to_string(mb) + " MB" : std::to_string(size) + " bytes") +
+               "; um arquivo de cores tem poucos KB, e o limite e " +
+               std::to_string(MAX_COLOURS_FILE_BYTES >> 20) + " MB. Confira se e o arquivo certo.");
+}
+
 nlohmann::json load_colours(const std::string& path) {
+    require_colours_size(path);
     std::ifstream in(core::system_path(path), std::ios::binary);
     if (!in) throw std::runtime_error("nao foi possivel abrir o arquivo de cores: " + path);
     std::string text;

@@ -29,10 +29,20 @@ void append_entry(std::string& out, const char* element, const char* key_attr,
     out += "\"/>";
 }
 
+// The Override elements read for `part`.
+std::vector<xmlNode*> override_elements(const ContentTypes& types, const PartName& part) {
+    std::vector<xmlNode*> out;
+    for (xmlNode* o : children(root(types.doc.get()), NS_CT, "Override")) {
+        const std::string name = attr(o, "PartName").value_or("");
+        if (!name.empty() && PartName(resolve_reference("", name)) == part) out.push_back(o);
+    }
+    return out;
+}
+
 }  // namespace
 
 ContentTypes read_content_types(std::string_view markup, const std::string& what) {
-    ContentTypes types{parse_xml(markup, what), {}, {}, {}, {}, {}};
+    ContentTypes types{parse_xml(markup, what), {}, {}, {}, {}, {}, false};
     xmlNode* top = root(types.doc.get());
     if (!is(top, NS_CT, "Types")) {
         throw std::runtime_error("a parte " + what + " nao tem o elemento Types");
@@ -71,8 +81,36 @@ void add_default(ContentTypes& types, const std::string& extension, const std::s
     types.defaults.insert_or_assign(extension_of("." + extension), type);
 }
 
+void set_override(ContentTypes& types, const PartName& part, const std::string& type) {
+    const std::vector<xmlNode*> read = override_elements(types, part);
+    if (read.empty()) return add_override(types, part, type);
+    for (xmlNode* o : read) set_attr(o, "ContentType", type);
+    types.overrides.insert_or_assign(part, type_index(types, type));
+    types.edited = true;
+}
+
+void remove_override(ContentTypes& types, const PartName& part) {
+    if (!types.overrides.erase(part)) return;
+    for (xmlNode* o : override_elements(types, part)) remove_node(o);
+    std::erase_if(types.added_overrides, [&](const auto& o) {
+        return PartName(resolve_reference("", o.first)) == part;
+    });
+    types.edited = true;
+}
+
+void remove_default(ContentTypes& types, const std::string& extension) {
+    const std::string key = extension_of("." + extension);
+    if (!types.defaults.erase(key)) return;
+    for (xmlNode* d : children(root(types.doc.get()), NS_CT, "Default")) {
+        if (extension_of("." + attr(d, "Extension").value_or("")) == key) remove_node(d);
+    }
+    std::erase_if(types.added_defaults,
+                  [&](const auto& d) { return extension_of("." + d.first) == key; });
+    types.edited = true;
+}
+
 bool changed(const ContentTypes& types) {
-    return !types.added_defaults.empty() || !types.added_overrides.empty();
+    return types.edited || !types.added_defaults.empty() || !types.added_overrides.empty();
 }
 
 std::string serialize_content_types(const ContentTypes& types) {

@@ -23,6 +23,7 @@ struct ContentTypes {
     std::vector<std::string> types;                         // each type of an override once
     std::vector<std::pair<std::string, std::string>> added_defaults;     // extension, type
     std::vector<std::pair<std::string, std::uint32_t>> added_overrides;  // part, type index
+    bool edited = false;  // an entry read was changed or removed
 };
 
 // Reads the content types part; `what` names it in the errors.
@@ -34,7 +35,13 @@ std::string type_of(const ContentTypes& types, const PartName& part);
 void add_override(ContentTypes& types, const PartName& part, const std::string& type);
 void add_default(ContentTypes& types, const std::string& extension, const std::string& type);
 
-// Entries were added since it was read.
+// The part's override gets `type`: in place when it has one, added otherwise.
+void set_override(ContentTypes& types, const PartName& part, const std::string& type);
+// The part's override, if it has one, and the default of an extension go.
+void remove_override(ContentTypes& types, const PartName& part);
+void remove_default(ContentTypes& types, const std::string& extension);
+
+// Entries were added, changed or removed since it was read.
 bool changed(const ContentTypes& types);
 
 // The content types part with the entries added.

@@ -74,7 +74,8 @@ Package::Part& Package::part(const PartName& name) { return parts_[position(name
 
 const Package::Part& Package::part(const PartName& name) const { return parts_[position(name)]; }
 
-Package::Part& Package::add(const PartName& name, std::variant<InArchive, Parsed, Finished> state) {
+Package::Part& Package::add(const PartName& name,
+                            std::variant<InArchive, Parsed, Finished, Removed> state) {
     if (!index_.emplace(name, parts_.size()).second) {
         throw std::runtime_error("erro interno do programa: a parte " + name.str() +
                                  " ja existe no pacote");
@@ -88,7 +89,9 @@ bool Package::has_part(const PartName& name) const { return index_.count(name) >
 std::vector<std::string> Package::part_names() const {
     std::vector<std::string> names;
     names.reserve(parts_.size());
-    for (const Part& p : parts_) names.push_back(p.name);
+    for (const Part& p : parts_) {
+        if (!std::holds_alternative<Removed>(p.state)) names.push_back(p.name);
+    }
     return names;
 }
 
@@ -114,6 +117,26 @@ xmlDoc* Package::edit_part(const PartName& name) {
         p.state = Parsed{parse_xml(read_entry(zip_, in_archive->entry), p.name + " em " + path())};
     }
     return std::get<Parsed>(p.state).doc.get();
+}
+
+void Package::set_content_type(const PartName& name, const std::string& type) {
+    set_override(types_, name, type);
+}
+
+void Package::remove_part(const PartName& name) {
+    const std::string rels_name = rels_part_name(name.str());
+    for (const PartName& gone : {name, PartName(rels_name)}) {
+        const auto it = index_.find(gone);
+        if (it == index_.end()) continue;
+        parts_[it->second].state = Removed{};
+        index_.erase(it);
+        remove_override(types_, gone);
+    }
+    rels_.erase(name);
+}
+
+void Package::remove_default_type(const std::string& extension) {
+    remove_default(types_, extension);
 }
 
 void Package::add_part(const PartName& name, const std::string& type, XmlDoc doc) {
@@ -225,6 +248,10 @@ std::optional<Relationship> Package::find_relationship(const PartName& source,
     return std::nullopt;
 }
 
+void Package::remove_relationship(const PartName& source, const std::string& id) {
+    remove_from(mutable_relationships(source), id);
+}
+
 std::string Package::add_relationship(const PartName& source, const std::string& type,
                                       const PartName& target) {
     const std::string& spelled = has_part(target) ? part(target).name : target.str();
@@ -258,7 +285,7 @@ std::string Package::copy_part_tree(const PartName& top, const CopyRule& rule,
         todo.pop_back();
         if (copies.count(original) || !has_part(original)) continue;
         const Part& from = part(original);
-        std::variant<InArchive, Parsed, Finished> state = InArchive{0};
+        std::variant<InArchive, Parsed, Finished, Removed> state = InArchive{0};
         if (const auto* f = std::get_if<Finished>(&from.state)) {
             state = Finished{f->deflated};  // the same content, compressed once
         } else if (const auto* p = std::get_if<Parsed>(&from.state)) {
@@ -338,6 +365,7 @@ void Package::save(const std::string& out_path) {
     next_number_ = {};
     std::vector<OutEntry> entries;
     entries.reserve(parts_.size());
+    std::erase_if(parts_, [](const Part& p) { return std::holds_alternative<Removed>(p.state); });
     for (Part& p : parts_) {
         OutEntry e{std::move(p.name), std::nullopt, {}, nullptr};
         if (const auto* in_archive = std::get_if<InArchive>(&p.state)) {

@@ -51,6 +51,14 @@ class Package {
     // The markup of a part, parsed on first use; the part is then saved from this tree.
     xmlDoc* edit_part(const PartName& name);
 
+    // Gives the part `type` as its own content type.
+    void set_content_type(const PartName& name, const std::string& type);
+    // Takes the part out of the package, with its own content type and its relationships. What
+    // relates to it is the caller's to change.
+    void remove_part(const PartName& name);
+    // The default content type of an extension goes (once no part takes it).
+    void remove_default_type(const std::string& extension);
+
     // Adds a new part with its markup and content type.
     void add_part(const PartName& name, const std::string& type, XmlDoc doc);
 
@@ -73,6 +81,8 @@ class Package {
                                                         const std::string& id);
     // The first internal relationship of `source` of this type, if any.
     std::optional<Relationship> find_relationship(const PartName& source, const std::string& type);
+    // Removes the relationship of `source` with this id, if there is one.
+    void remove_relationship(const PartName& source, const std::string& id);
     // Adds a relationship from `source` to the part `target` and returns its new id.
     std::string add_relationship(const PartName& source, const std::string& type,
                                  const PartName& target);
@@ -116,15 +126,16 @@ class Package {
     struct Finished {
         std::shared_ptr<const Deflated> deflated;  // complete once the deflater has been waited for
     };
+    struct Removed {};
     struct Part {
         std::string name;  // as the package spells it
-        std::variant<InArchive, Parsed, Finished> state;
+        std::variant<InArchive, Parsed, Finished, Removed> state;
     };
 
     std::size_t position(const PartName& name) const;
     Part& part(const PartName& name);
     const Part& part(const PartName& name) const;
-    Part& add(const PartName& name, std::variant<InArchive, Parsed, Finished> state);
+    Part& add(const PartName& name, std::variant<InArchive, Parsed, Finished, Removed> state);
     Relationships& mutable_relationships(const PartName& source);
     void submit(Part& part, std::string name, std::string text);
     void finish_relationships(const PartName& source);

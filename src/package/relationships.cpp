@@ -94,6 +94,18 @@ void add_as_is(Relationships& rels, Relationship rel) {
     index_last(rels);
 }
 
+void remove_from(Relationships& rels, const std::string& id) {
+    const auto it = rels.by_id.find(id);
+    if (it == rels.by_id.end()) return;
+    rels.list.erase(rels.list.begin() + static_cast<std::ptrdiff_t>(it->second));
+    std::vector<Relationship> list = std::move(rels.list);
+    rels.list.clear();
+    rels.by_id.clear();
+    rels.by_type_and_target.clear();
+    for (Relationship& r : list) add_as_is(rels, std::move(r));
+    rels.changed = true;
+}
+
 std::string serialize_relationships(const Relationships& rels) {
     XmlDoc doc = parse_xml(EMPTY_RELATIONSHIPS, "relacionamentos");
     xmlNode* top = root(doc.get());

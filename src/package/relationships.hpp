@@ -59,6 +59,9 @@ std::string add_to(Relationships& rels, Relationship rel);
 // Adds a relationship with the id it has (a copy's relationships keep the original's ids).
 void add_as_is(Relationships& rels, Relationship rel);
 
+// Removes the relationship with this id, if there is one.
+void remove_from(Relationships& rels, const std::string& id);
+
 // The relationships part as markup.
 std::string serialize_relationships(const Relationships& rels);
 

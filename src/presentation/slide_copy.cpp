@@ -122,13 +122,30 @@ void drop_slide_identity(xmlDoc* doc, const std::vector<xmlNode*>& leaving) {
 
 }  // namespace
 
-Slide copy_slide(Presentation& prs, const Slide& source, const CopyPolicy& policy) {
-    const Slide copy = add_slide(prs, slide_layout(prs, source), copy_document(source.doc));
-    const Relating rel = relate_copy(prs, source.part, copy.part, policy);
+namespace {
+
+Slide finish_copy(Presentation& prs, const std::string& source, const std::string& layout,
+                  XmlDoc markup, const CopyPolicy& policy) {
+    const Slide copy = add_slide(prs, layout, std::move(markup));
+    const Relating rel = relate_copy(prs, source, copy.part, policy);
     std::vector<xmlNode*> leaving;
     redirect(root(copy.doc), rel, leaving);
     drop_slide_identity(copy.doc, leaving);
     return copy;
+}
+
+}  // namespace
+
+Slide copy_slide(Presentation& prs, const Slide& source, const CopyPolicy& policy) {
+    return finish_copy(prs, source.part, slide_layout(prs, source), copy_document(source.doc),
+                       policy);
+}
+
+SlideMarkup slide_markup(const Slide& slide) { return {slide.part, serialize(slide.doc)}; }
+
+Slide copy_slide(Presentation& prs, const SlideMarkup& source, const CopyPolicy& policy) {
+    return finish_copy(prs, source.part, slide_layout(prs, Slide{source.part, nullptr}),
+                       parse_xml(source.text, source.part), policy);
 }
 
 }  // namespace quinzenas::presentation

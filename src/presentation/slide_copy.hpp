@@ -23,4 +23,16 @@ using CopyPolicy =
 // dsp:dataModelExt/@relId, the copy's relationship to its own drawing part.
 Slide copy_slide(Presentation& prs, const Slide& source, const CopyPolicy& policy);
 
+// A slide kept as its markup, so that copies of it can be made after its own tree is finished
+// and freed: each copy is parsed from the markup, and only one tree is held at a time.
+struct SlideMarkup {
+    std::string part;
+    std::string text;
+};
+SlideMarkup slide_markup(const Slide& slide);
+
+// The same as copy_slide, from the slide's markup; the slide's relationships are read from the
+// package, and must not have changed since it was opened.
+Slide copy_slide(Presentation& prs, const SlideMarkup& source, const CopyPolicy& policy);
+
 }  // namespace quinzenas::presentation
