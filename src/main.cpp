@@ -14,6 +14,22 @@ namespace {
 constexpr const char* WHAT_TO_DO =
     "Corrija o que a linha abaixo aponta (a celula, a chave ou o arquivo) e execute novamente:\n";
 
+// The diagnostic of the unexpected failure being handled, on standard error. Called only from a
+// handler; it writes without building strings, as the failure may be that memory ran out.
+void explain_unexpected() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "quinzenas: a memoria do computador acabou: feche outros programas e rode de "
+                     "novo\n";
+    } catch (const std::exception& e) {
+        std::cerr << WHAT_TO_DO << e.what() << "\n";
+    } catch (...) {
+        std::cerr << WHAT_TO_DO << "falha de tipo desconhecido\n";
+    }
+    std::cerr << std::flush;
+}
+
 }  // namespace
 
 int main() {
@@ -22,21 +38,11 @@ int main() {
     try {
         quinzenas::driver::run();
     } catch (const quinzenas::core::Stop& stop) {
-        std::cout << stop.what() << "\n";
-        status = 1;
-    } catch (const std::bad_alloc&) {
-        std::cout << "ERRO INESPERADO:\n" << std::flush;
-        std::cerr << "quinzenas: a memoria do computador acabou: feche outros programas e rode de "
-                     "novo\n"
-                  << std::flush;
-        status = 1;
-    } catch (const std::exception& e) {
-        std::cout << "ERRO INESPERADO:\n" << std::flush;
-        std::cerr << WHAT_TO_DO << e.what() << "\n" << std::flush;
+        std::cout << "ERRO: " << stop.what() << "\n";
         status = 1;
     } catch (...) {
         std::cout << "ERRO INESPERADO:\n" << std::flush;
-        std::cerr << WHAT_TO_DO << "falha de tipo desconhecido\n" << std::flush;
+        explain_unexpected();
         status = 1;
     }
     quinzenas::driver::pause_on_exit();

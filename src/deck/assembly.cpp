@@ -61,7 +61,7 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
     presentation::Presentation prs = presentation::open_presentation(template_path);
     if (presentation::slide_id_entries(prs).size() < 3) {
         throw core::Stop(
-            "ERRO: o modelo .pptx precisa ter pelo menos 3 slides (capa, slide de quinzena, "
+            "o modelo .pptx precisa ter pelo menos 3 slides (capa, slide de quinzena, "
             "encerramento).");
     }
     update_legend_colors(presentation::slide_at(prs, TEMPLATE_IDX), tables);

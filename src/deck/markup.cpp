@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <stdexcept>
 
 #include "core/stop.hpp"
 #include "package/xml.hpp"
@@ -33,8 +32,7 @@ void append_emu(std::string& out, double emu) {
     // The colours file's checks keep values far inside this range, so this only guards against
     // a fault elsewhere.
     if (!(t > -schedule::MAX_EMU && t < schedule::MAX_EMU)) {
-        throw std::runtime_error("erro interno do programa: coordenada fora do intervalo: " +
-                                 std::to_string(emu));
+        core::internal_error("coordenada fora do intervalo: " + std::to_string(emu));
     }
     append_integer(out, static_cast<long long>(t));
 }
@@ -74,7 +72,7 @@ std::vector<IdRun> take_ids(Markup& markup, long long count) {
         while (next_used != used.end() && *next_used < from) ++next_used;
         if (next_used == used.end()) {
             throw core::Stop(
-                "ERRO: o slide de quinzena do modelo nao deixa ids livres para as formas dos "
+                "o slide de quinzena do modelo nao deixa ids livres para as formas dos "
                 "quadrantes: a forma " +
                 markup.highest_shape +
                 " tem o id mais alto que uma apresentacao admite, e os ids abaixo dele acabaram. "

@@ -60,11 +60,11 @@ std::string find_one(const std::vector<std::string>& patterns, const std::string
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     if (candidates.empty()) {
-        throw Stop("ERRO: nenhum arquivo " + label + " encontrado na pasta:\n  " + folder +
+        throw Stop("nenhum arquivo " + label + " encontrado na pasta:\n  " + folder +
                    "\nColoque um arquivo " + label + " nessa pasta e execute novamente.");
     }
     if (candidates.size() > 1) {
-        throw Stop("ERRO: mais de um arquivo " + label +
+        throw Stop("mais de um arquivo " + label +
                    " encontrado na pasta:" + core::listing(candidates) +
                    "\nDeixe apenas UM arquivo " + label + " na pasta e execute novamente.");
     }

@@ -371,7 +371,7 @@ std::string colour_of(const json& v, const JsonKey& key) {
     const bool six_hex =
         hex.size() == 6 && hex.find_first_not_of("0123456789ABCDEF") == std::string::npos;
     if (!six_hex) {
-        throw Stop("ERRO: cor invalida " + core::quote(hex, '\'') + " no campo " + quoted(key) +
+        throw Stop("cor invalida " + core::quote(hex, '\'') + " no campo " + quoted(key) +
                    " no JSON de cores (use 6 digitos hexadecimais, como FF8800).");
     }
     return hex;
@@ -380,7 +380,7 @@ std::string colour_of(const json& v, const JsonKey& key) {
 long long alpha_of(const json& v, const JsonKey& key) {
     const double percent = number_of(v, key);
     if (!(percent >= 0 && percent <= 100)) {
-        throw Stop("ERRO: o campo " + quoted(key) +
+        throw Stop("o campo " + quoted(key) +
                    " no JSON de cores deve estar entre 0 e 100 (valor: " + number_text(percent) +
                    ").");
     }
@@ -399,7 +399,7 @@ FortnightSettings read_fortnight_settings(const json& doc) {
         const JsonKey key{"quinzena", "duracao_dias"};
         s.period_days = whole_number_of(*v, key);
         if (s.period_days < 1) {
-            throw Stop("ERRO: o campo " + quoted(key) +
+            throw Stop("o campo " + quoted(key) +
                        " no JSON de cores deve ser pelo menos 1 (valor: " +
                        std::to_string(s.period_days) + ").");
         }
@@ -419,13 +419,13 @@ ColourTables read_colour_tables(const json& doc) {
     for (const ActivitySection& a : JSON_KEY) {
         const std::string section = a.section;
         const json* sec = find(doc, a.section);
-        if (!sec) throw Stop("ERRO: o JSON de cores nao tem a secao \"" + section + "\".");
+        if (!sec) throw Stop("o JSON de cores nao tem a secao \"" + section + "\".");
         require_object(*sec, section);
 
         for (const Status st : STATUS_ENTRIES) {
             const std::string path = section + "." + core::status_name(st);
             const auto missing = [&](const char* field) {
-                return Stop("ERRO: falta o campo '" + std::string(field) + "' em \"" + path +
+                return Stop("falta o campo '" + std::string(field) + "' em \"" + path +
                             "\" no JSON de cores.");
             };
             const json* entry = find(*sec, core::status_name(st));
@@ -451,7 +451,7 @@ ColourTables read_colour_tables(const json& doc) {
         const JsonKey key{"", "marcador_fracao"};
         const double frac = number_of(*v, key);
         if (!(std::isfinite(frac) && frac >= 0)) {
-            throw Stop("ERRO: o campo " + quoted(key) +
+            throw Stop("o campo " + quoted(key) +
                        " no JSON de cores deve ser um numero nao negativo (valor: " +
                        number_text(frac) + ").");
         }

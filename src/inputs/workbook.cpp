@@ -187,8 +187,7 @@ std::vector<Quadrant> parse_quads(const std::string& path) {
 
 void check_quads(const std::vector<Quadrant>& quads) {
     if (quads.empty()) {
-        throw core::Stop(
-            "ERRO: nenhum quadrante valido foi lido da planilha (aba \"Planejamento\").");
+        throw core::Stop("nenhum quadrante valido foi lido da planilha (aba \"Planejamento\").");
     }
 }
 

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "core/stop.hpp"
+
 namespace quinzenas::package {
 
 namespace {
@@ -77,8 +79,7 @@ const Package::Part& Package::part(const PartName& name) const { return parts_[p
 Package::Part& Package::add(const PartName& name,
                             std::variant<InArchive, Parsed, Finished, Removed> state) {
     if (!index_.emplace(name, parts_.size()).second) {
-        throw std::runtime_error("erro interno do programa: a parte " + name.str() +
-                                 " ja existe no pacote");
+        core::internal_error("a parte " + name.str() + " ja existe no pacote");
     }
     parts_.push_back(Part{name.str(), std::move(state)});
     return parts_.back();
@@ -101,8 +102,7 @@ std::string Package::read_part(const PartName& name) const {
     const Part& p = part(name);
     const auto* in_archive = std::get_if<InArchive>(&p.state);
     if (!in_archive) {
-        throw std::runtime_error("erro interno do programa: a parte " + p.name +
-                                 " ja nao e a do arquivo");
+        core::internal_error("a parte " + p.name + " ja nao e a do arquivo");
     }
     return read_entry(zip_, in_archive->entry);
 }
@@ -110,8 +110,7 @@ std::string Package::read_part(const PartName& name) const {
 xmlDoc* Package::edit_part(const PartName& name) {
     Part& p = part(name);
     if (std::holds_alternative<Finished>(p.state)) {
-        throw std::runtime_error("erro interno do programa: a parte " + p.name +
-                                 " ja foi finalizada");
+        core::internal_error("a parte " + p.name + " ja foi finalizada");
     }
     if (const auto* in_archive = std::get_if<InArchive>(&p.state)) {
         p.state = Parsed{parse_xml(read_entry(zip_, in_archive->entry), p.name + " em " + path())};
@@ -213,8 +212,7 @@ Relationships& Package::mutable_relationships(const PartName& source) {
         const Part& p = parts_[r->second];
         rels.part = p.name;
         if (!std::holds_alternative<InArchive>(p.state)) {
-            throw std::runtime_error("erro interno do programa: os relacionamentos de " + spelled +
-                                     " ja foram finalizados");
+            core::internal_error("os relacionamentos de " + spelled + " ja foram finalizados");
         }
         rels = read_relationships(
             read_part(rels.part), spelled,

@@ -313,7 +313,7 @@ std::string read_entry(const ZipReader& z, const std::string& name, std::uint64_
 void verify_entry(const ZipReader& z, std::uint64_t index) {
     const Inflated r = inflate_entry(z, index, std::numeric_limits<std::uint64_t>::max(), nullptr);
     if (!r.intact) {
-        throw core::Stop("ERRO: a parte " + r.name + " de " + z.path +
+        throw core::Stop("a parte " + r.name + " de " + z.path +
                          " esta danificada (seus dados nao conferem com o tamanho ou o codigo de "
                          "verificacao CRC gravados no pacote): abra o arquivo no programa que o "
                          "criou e salve-o de novo.");

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "core/stop.hpp"
 #include "presentation/shapes.hpp"
 
 namespace quinzenas::presentation {
@@ -147,9 +148,7 @@ Slide slide_at(Presentation& prs, std::size_t index) {
             entry = entry->next;
         } while (entry && !is(entry, NS_P, "sldId"));
     }
-    if (!entry)
-        throw std::runtime_error("erro interno do programa: slide inexistente: " +
-                                 std::to_string(index + 1));
+    if (!entry) core::internal_error("slide inexistente: " + std::to_string(index + 1));
     const std::string rid = attr(entry, "id", NS_R).value_or("");
     const std::optional<Relationship> r = prs.pkg.find_relationship_by_id(prs.part, rid);
     if (!r || r->external || r->type != REL_SLIDE) {
@@ -187,8 +186,7 @@ Slide add_slide(Presentation& prs, const std::string& layout_part, XmlDoc markup
 
 void move_slide_to_end(Presentation& prs, std::size_t index) {
     std::vector<xmlNode*> entries = slide_id_entries(prs);
-    if (index >= entries.size())
-        throw std::runtime_error("erro interno do programa: slide inexistente");
+    if (index >= entries.size()) core::internal_error("slide inexistente");
     move_to_end(entries[index]);
 }
 

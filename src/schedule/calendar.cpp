@@ -177,7 +177,7 @@ std::vector<Period> build_periods(const std::vector<Quadrant>& quads,
                                  std::to_string(settings.period_days));
     }
     const std::vector<Collected> dates = collect(quads);
-    if (dates.empty()) throw Stop("ERRO: a planilha nao tem nenhuma data preenchida.");
+    if (dates.empty()) throw Stop("a planilha nao tem nenhuma data preenchida.");
     std::vector<std::string> undated;
     const Collected* first_undated = nullptr;
     for (const Collected& c : dates) {
@@ -200,9 +200,8 @@ std::vector<Period> build_periods(const std::vector<Quadrant>& quads,
     const Date data_fim = std::get<Date>(*latest.value);
 
     if (data_fim < settings.start) {
-        throw Stop(
-            "ERRO: todas as datas da planilha sao anteriores ao inicio da primeira quinzena (" +
-            fmt(settings.start) + ").");
+        throw Stop("todas as datas da planilha sao anteriores ao inicio da primeira quinzena (" +
+                   fmt(settings.start) + ").");
     }
     // The last period, and the day after it, must lie in the calendar: else the latest date is
     // named, as it is the one to check.
@@ -256,7 +255,7 @@ void require_periods_within(const std::vector<Quadrant>& quads, const FortnightS
     // The workbook's own dates fit within the limit: the first period starts too early.
     if (earliest > settings.start &&
         periods_between(earliest, latest, settings.period_days) <= max_periods) {
-        throw Stop("ERRO: o calendario teria " + limit + "a primeira quinzena comeca em " +
+        throw Stop("o calendario teria " + limit + "a primeira quinzena comeca em " +
                    fmt(settings.start) +
                    " (chave quinzena.data_inicio do arquivo de cores), muito antes da data mais "
                    "cedo da planilha, " +
@@ -264,8 +263,8 @@ void require_periods_within(const std::vector<Quadrant>& quads, const FortnightS
                    cell_words(*e.earliest->quad, e.earliest->act, e.earliest->end) +
                    ". Confira o ano de quinzena.data_inicio.");
     }
-    throw Stop("ERRO: o calendario teria " + limit + "a data mais tarde da planilha e " +
-               latest_words + ". Confira o ano dessa data.");
+    throw Stop("o calendario teria " + limit + "a data mais tarde da planilha e " + latest_words +
+               ". Confira o ano dessa data.");
 }
 
 Status status(const CellValue& inicio, const CellValue& termino, Date p_end) {

@@ -117,7 +117,7 @@ bool marker_fits(double frac) {
 void require_marker_fits(double frac) {
     if (!marker_fits(frac)) {
         throw core::Stop(
-            "ERRO: o campo 'marcador_fracao' no JSON de cores e grande demais: os marcadores nao "
+            "o campo 'marcador_fracao' no JSON de cores e grande demais: os marcadores nao "
             "caberiam no slide (valor: " +
             core::number_text(frac) + ").");
     }

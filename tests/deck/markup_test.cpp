@@ -79,7 +79,7 @@ TEST(Markup, IdsBeyondTheLargestComeFromTheGapsBelow) {
         FAIL() << "no id was left";
     } catch (const Stop& stop) {
         EXPECT_NE(std::string(stop.what())
-                      .find("ERRO: o slide de quinzena do modelo nao deixa "
+                      .find("o slide de quinzena do modelo nao deixa "
                             "ids livres para as formas dos quadrantes: a "
                             "forma \"Planta 2\" tem o id mais alto"),
                   std::string::npos)

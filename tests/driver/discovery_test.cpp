@@ -57,10 +57,10 @@ std::string expand(std::string s, const std::string& folder) {
 
 TEST(FindInputs, TableOfFolders) {
     const std::string none_json =
-        "ERRO: nenhum arquivo .json (cores) encontrado na pasta:\n  {F}\n"
+        "nenhum arquivo .json (cores) encontrado na pasta:\n  {F}\n"
         "Coloque um arquivo .json (cores) nessa pasta e execute novamente.";
     const std::string none_pptx =
-        "ERRO: nenhum arquivo .pptx (modelo) encontrado na pasta:\n  {F}\n"
+        "nenhum arquivo .pptx (modelo) encontrado na pasta:\n  {F}\n"
         "Coloque um arquivo .pptx (modelo) nessa pasta e execute novamente.";
     const std::vector<DiscoveryCase> cases = {
         {{"cores.json", "plan.xlsx", "modelo.pptx"},
@@ -74,11 +74,11 @@ TEST(FindInputs, TableOfFolders) {
          ""},
         {{"cores.json", "backup.json", "plan.xlsx", "modelo.pptx"},
          {},
-         "ERRO: mais de um arquivo .json (cores) encontrado na pasta:\n  {F}/backup.json\n"
+         "mais de um arquivo .json (cores) encontrado na pasta:\n  {F}/backup.json\n"
          "  {F}/cores.json\nDeixe apenas UM arquivo .json (cores) na pasta e execute novamente."},
         {{"cores.json", "PLAN.XLSX", ".x.xlsx", "modelo.pptx"},
          {},
-         "ERRO: nenhum arquivo .xlsx (planilha) encontrado na pasta:\n  {F}\n"
+         "nenhum arquivo .xlsx (planilha) encontrado na pasta:\n  {F}\n"
          "Coloque um arquivo .xlsx (planilha) nessa pasta e execute novamente."},
         {{".cores.json", "plan.xlsx"}, {}, none_json},
         {{}, {}, none_json},
@@ -89,7 +89,7 @@ TEST(FindInputs, TableOfFolders) {
         {{"cores.json", "plan.xlsx", "modelo_ATUALIZADO.pptx"}, {}, none_pptx},
         {{"cores.json", "plan.xlsx", "modelo.pptx", "modelo_atualizado.pptx"},
          {},
-         "ERRO: mais de um arquivo .pptx (modelo) encontrado na pasta:\n  {F}/modelo.pptx\n"
+         "mais de um arquivo .pptx (modelo) encontrado na pasta:\n  {F}/modelo.pptx\n"
          "  {F}/modelo_atualizado.pptx\n"
          "Deixe apenas UM arquivo .pptx (modelo) na pasta e execute novamente."},
         {{"cores.json", "dados.xlsx/", "modelo.pptx"},

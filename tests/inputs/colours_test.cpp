@@ -344,8 +344,7 @@ TEST(ColourConversions, Date) {
 TEST(ColourConversions, Colour) {
     const JsonKey where{"superestrutura.concluido", "borda"};
     const auto invalid = [&](const std::string& shown) {
-        return "ERRO: cor invalida '" + shown +
-               "' no campo 'borda' em \"superestrutura.concluido\"" +
+        return "cor invalida '" + shown + "' no campo 'borda' em \"superestrutura.concluido\"" +
                " no JSON de cores (use 6 digitos hexadecimais, como FF8800).";
     };
     struct Case {
@@ -378,7 +377,7 @@ TEST(ColourConversions, Colour) {
 TEST(ColourConversions, Alpha) {
     const JsonKey where{"geotecnia.andamento", "alpha_preenchimento"};
     const auto outside = [&](const std::string& shown) {
-        return "ERRO: o campo 'alpha_preenchimento' em \"geotecnia.andamento\" no JSON de cores "
+        return "o campo 'alpha_preenchimento' em \"geotecnia.andamento\" no JSON de cores "
                "deve estar entre 0 e 100 (valor: " +
                shown + ").";
     };
@@ -440,7 +439,7 @@ TEST(FortnightSettingsTest, DefaultsAndConvertedValues) {
 
 TEST(FortnightSettingsTest, FaultsInReadingOrder) {
     const auto too_short = [](const std::string& shown) {
-        return "ERRO: o campo 'duracao_dias' em \"quinzena\" no JSON de cores deve ser pelo menos "
+        return "o campo 'duracao_dias' em \"quinzena\" no JSON de cores deve ser pelo menos "
                "1 (valor: " +
                shown + ").";
     };
@@ -535,16 +534,16 @@ TEST(ColourTablesTest, DefaultsOfTheOptionalKeys) {
 
 TEST(ColourTablesTest, FirstFaultInReadingOrder) {
     const auto no_section = [](const std::string& s) {
-        return "ERRO: o JSON de cores nao tem a secao \"" + s + "\".";
+        return "o JSON de cores nao tem a secao \"" + s + "\".";
     };
     const auto no_field = [](const std::string& field, const std::string& path) {
-        return "ERRO: falta o campo '" + field + "' em \"" + path + "\" no JSON de cores.";
+        return "falta o campo '" + field + "' em \"" + path + "\" no JSON de cores.";
     };
     const std::string bad_colour =
-        "ERRO: cor invalida 'RED' no campo 'preenchimento' em \"geotecnia.andamento\" no JSON de "
+        "cor invalida 'RED' no campo 'preenchimento' em \"geotecnia.andamento\" no JSON de "
         "cores (use 6 digitos hexadecimais, como FF8800).";
     const std::string marker_negative =
-        "ERRO: o campo 'marcador_fracao' no JSON de cores deve ser um numero nao negativo (valor: ";
+        "o campo 'marcador_fracao' no JSON de cores deve ser um numero nao negativo (valor: ";
     struct Case {
         const char* what;
         std::function<void(json&)> edit;
@@ -595,7 +594,7 @@ TEST(ColourTablesTest, FirstFaultInReadingOrder) {
          "unexpected"},
         {"alpha too high",
          [](json& d) { d["infraestrutura"]["concluido"]["alpha_preenchimento"] = 150; },
-         "ERRO: o campo 'alpha_preenchimento' em \"infraestrutura.concluido\" no JSON de cores "
+         "o campo 'alpha_preenchimento' em \"infraestrutura.concluido\" no JSON de cores "
          "deve estar entre 0 e 100 (valor: 150)."},
         {"marker null", [](json& d) { d["marcador_fracao"] = nullptr; }, "unexpected"},
         {"marker text", [](json& d) { d["marcador_fracao"] = "grande"; }, "unexpected"},

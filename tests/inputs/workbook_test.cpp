@@ -123,7 +123,7 @@ TEST(CheckQuads, StopsWhenNoRowFromTheFourthOnHasACode) {
         FAIL() << "sem parada";
     } catch (const Stop& e) {
         EXPECT_STREQ(e.what(),
-                     "ERRO: nenhum quadrante valido foi lido da planilha (aba \"Planejamento\").");
+                     "nenhum quadrante valido foi lido da planilha (aba \"Planejamento\").");
     }
     EXPECT_NO_THROW(check_quads({Quadrant{}}));
 }

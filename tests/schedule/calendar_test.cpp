@@ -139,7 +139,7 @@ TEST(Calendar, DataFimIsTheLatestOfAllStartsAndEnds) {
 
 TEST(Calendar, BuildFailures) {
     const FortnightSettings defaults;
-    const std::string no_date = "ERRO: a planilha nao tem nenhuma data preenchida.";
+    const std::string no_date = "a planilha nao tem nenhuma data preenchida.";
     struct Case {
         const char* what;
         std::vector<Quadrant> quads;
@@ -155,12 +155,12 @@ TEST(Calendar, BuildFailures) {
         {"every date before START",
          {ending_on(ymd(2026, 12, 13)), ending_on(ymd(2020, 1, 1))},
          defaults,
-         "ERRO: todas as datas da planilha sao anteriores ao inicio da primeira quinzena "
+         "todas as datas da planilha sao anteriores ao inicio da primeira quinzena "
          "(14/12/2026)."},
         {"START named as set",
          {ending_on(ymd(2027, 1, 3))},
          {7, ymd(2027, 1, 4), 1},
-         "ERRO: todas as datas da planilha sao anteriores ao inicio da primeira quinzena "
+         "todas as datas da planilha sao anteriores ao inicio da primeira quinzena "
          "(04/01/2027)."},
         {"text among the dates",
          {ending_on(ymd(2027, 1, 1)), ending_on(std::string("em breve"))},
@@ -234,14 +234,14 @@ TEST(Calendar, RunawayCalendarStopsNamingTheCell) {
         std::string expected;
     } cases[] = {
         {"latest end far away", typo, defaults, MAX_PERIODS,
-         "ERRO: o calendario teria 7807 quinzenas de 14 dias, mais que o limite de 2000: a data "
+         "o calendario teria 7807 quinzenas de 14 dias, mais que o limite de 2000: a data "
          "mais tarde da planilha e 01/03/2326, na celula Planejamento!F5 (termino da "
          "infraestrutura do quadrante 1-2/B-C). Confira o ano dessa data."},
         {"the first period starts far too early",
          {typo[0]},
          {14, ymd(1, 1, 1), 2},
          MAX_PERIODS,
-         "ERRO: o calendario teria 52861 quinzenas de 14 dias, mais que o limite de 2000: a "
+         "o calendario teria 52861 quinzenas de 14 dias, mais que o limite de 2000: a "
          "primeira quinzena comeca em 01/01/1 (chave quinzena.data_inicio do arquivo de cores), "
          "muito antes da data mais cedo da planilha, 20/12/2026, na celula Planejamento!C4 "
          "(inicio da geotecnia do quadrante 1-2/D-C). Confira o ano de quinzena.data_inicio."},
@@ -249,13 +249,13 @@ TEST(Calendar, RunawayCalendarStopsNamingTheCell) {
          {ending_on(ymd(9999, 12, 31))},
          defaults,
          MAX_PERIODS,
-         "ERRO: o calendario teria 208007 quinzenas"},
+         "o calendario teria 208007 quinzenas"},
         {"exactly the limit", {ending_on(ymd(2026, 12, 27))}, defaults, 1, "ok"},
         {"one past the limit",
          {ending_on(ymd(2026, 12, 28))},
          defaults,
          1,
-         "ERRO: o calendario teria 2 quinzenas de 14 dias, mais que o limite de 1"},
+         "o calendario teria 2 quinzenas de 14 dias, mais que o limite de 1"},
         {"non-dates are left to build_periods", {ending_on(std::string("x"))}, defaults, 1, "ok"},
         {"dates before the start make no periods", {ending_on(ymd(1, 1, 1))}, defaults, 1, "ok"},
     };

@@ -130,7 +130,7 @@ TEST(PlanGeometry, LookupFailuresNameTheMissingKey) {
 
 TEST(PlanGeometry, MarkersThatWouldNotFitOnTheSlideAreAStop) {
     const std::string too_large =
-        "ERRO: o campo 'marcador_fracao' no JSON de cores e grande demais: os marcadores nao "
+        "o campo 'marcador_fracao' no JSON de cores e grande demais: os marcadores nao "
         "caberiam no slide (valor: ";
     const struct {
         double frac;
