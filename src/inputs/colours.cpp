@@ -248,7 +248,7 @@ void require_colours_size(const std::string& path) {
     // A file whose size cannot be told is left to the reading, which names what is wrong.
     if (ec || size <= MAX_COLOURS_FILE_BYTES) return;
     const std::uintmax_t mb = size >> 20;
-    throw Stop("ERRO: o arquivo de cores " +
+    throw Stop("o arquivo de cores " +
                core::quote(core::utf8_of(core::path_from_utf8(path).filename()), '\'') + " tem " +
                (mb > 0 ? std::to_string(mb) + " MB" : std::to_string(size) + " bytes") +
                "; um arquivo de cores tem poucos KB, e o limite e " +

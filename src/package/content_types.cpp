@@ -92,9 +92,8 @@ void set_override(ContentTypes& types, const PartName& part, const std::string& 
 void remove_override(ContentTypes& types, const PartName& part) {
     if (!types.overrides.erase(part)) return;
     for (xmlNode* o : override_elements(types, part)) remove_node(o);
-    std::erase_if(types.added_overrides, [&](const auto& o) {
-        return PartName(resolve_reference("", o.first)) == part;
-    });
+    std::erase_if(types.added_overrides,
+                  [&](const auto& o) { return PartName(resolve_reference("", o.first)) == part; });
     types.edited = true;
 }
 

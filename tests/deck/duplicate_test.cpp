@@ -30,6 +30,33 @@ void rel_refs(xmlNode* n, std::vector<std::string>& out) {
     }
 }
 
+// A copy made from the fortnight slide's markup, once its tree is gone, is the copy made from its
+// tree: the same markup, the same relationships. Templates with comments, tags, a creation id and
+// SmartArt exercise what a copy leaves out and edits.
+TEST(DuplicateSlide, CopyFromTheMarkupIsTheCopyFromTheTree) {
+    for (const char* deck : {"modelo_rico.pptx", "modelo_comentarios_marcas.pptx",
+                             "real/smartart.pptx", "real/comentarios_ole.pptx"}) {
+        SCOPED_TRACE(deck);
+        Presentation by_tree = open_presentation(test::fixture(deck).string());
+        Presentation by_markup = open_presentation(test::fixture(deck).string());
+        const SlideMarkup source = slide_markup(slide_at(by_markup, 1));
+        for (int i = 0; i < 2; ++i) {
+            const Slide a = duplicate_slide(by_tree, 1);
+            const Slide b = duplicate_slide(by_markup, source);
+            EXPECT_EQ(b.part, a.part);
+            EXPECT_EQ(serialize(b.doc), serialize(a.doc));
+            std::vector<std::string> rels_a, rels_b;
+            for (const Relationship& r : by_tree.pkg.relationships(a.part).list) {
+                rels_a.push_back(r.id + " " + r.type + " " + r.target);
+            }
+            for (const Relationship& r : by_markup.pkg.relationships(b.part).list) {
+                rels_b.push_back(r.id + " " + r.type + " " + r.target);
+            }
+            EXPECT_EQ(rels_b, rels_a);
+        }
+    }
+}
+
 TEST(DuplicateSlide, CopyHasItsOwnRelationshipsToTheSameParts) {
     Presentation prs = open_presentation(test::fixture("modelo_rico.pptx").string());
     const Slide source = slide_at(prs, 1);

@@ -165,8 +165,8 @@ TEST(DeckRun, TemplatesOfOtherKindsGiveAPresentationWithoutMacros) {
     const std::string presentation_type =
         "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml";
     std::vector<std::unique_ptr<Workdir>> runs;
-    for (const char* deck : {"tipos/modelo_potx.pptx", "tipos/modelo_ppsx.pptx",
-                             "tipos/modelo_pptm.pptx"}) {
+    for (const char* deck :
+         {"tipos/modelo_potx.pptx", "tipos/modelo_ppsx.pptx", "tipos/modelo_pptm.pptx"}) {
         SCOPED_TRACE(deck);
         Workdir& w = *runs.emplace_back(std::make_unique<Workdir>());
         put_example(w, deck);

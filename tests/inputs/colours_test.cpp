@@ -96,7 +96,7 @@ TEST(LoadColours, FileAboveTheSizeLimitIsAStopBeforeReading) {
         ADD_FAILURE() << "read a 300 MB colours file";
     } catch (const Stop& s) {
         EXPECT_EQ(s.message,
-                  "ERRO: o arquivo de cores 'cores.json' tem 300 MB; um arquivo de cores tem "
+                  "o arquivo de cores 'cores.json' tem 300 MB; um arquivo de cores tem "
                   "poucos KB, e o limite e 4 MB. Confira se e o arquivo certo.");
     }
 }
