@@ -77,16 +77,16 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
     note_ids_in_use(presentation::slide_at(prs, TEMPLATE_IDX), markup);
 
     // One slide at a time is made, finished and handed over to be compressed, so that the deck
-    // is never held whole. The copies are parsed from the fortnight slide's markup as it is now
-    // (legend recoloured, the template's title), so that the fortnight slide can be finished
-    // first and one slide's tree at a time is held, whatever its size.
+    // is never held whole. The copies are made from the fortnight slide as it is now (legend
+    // recoloured, the template's title), kept apart, so that the fortnight slide can be finished
+    // first; a large one is kept as its markup, so that its tree is held once at a time.
     const std::size_t total = presentation::slide_id_entries(prs).size() - 1 + periods.size();
     std::size_t finished = total - periods.size();
     if (!periods.empty()) {
         const core::Date last_end = periods.back().p_end;
         const presentation::Slide first = presentation::slide_at(prs, TEMPLATE_IDX);
-        const presentation::SlideMarkup source =
-            periods.size() > 1 ? presentation::slide_markup(first) : presentation::SlideMarkup{};
+        const presentation::SlideSource source =
+            periods.size() > 1 ? presentation::keep_as_source(first) : presentation::SlideSource{};
         set_quinzena_title(first, periods[0]);
         draw_overlays(prs, first,
                       plan_overlays(periods[0].p_end, last_end, quads, tables.marker_frac, markup),

@@ -59,7 +59,7 @@ presentation::Slide duplicate_slide(presentation::Presentation& prs, std::size_t
 }
 
 presentation::Slide duplicate_slide(presentation::Presentation& prs,
-                                    const presentation::SlideMarkup& source) {
+                                    const presentation::SlideSource& source) {
     return presentation::copy_slide(prs, source, copy_policy);
 }
 

@@ -141,11 +141,19 @@ Slide copy_slide(Presentation& prs, const Slide& source, const CopyPolicy& polic
                        policy);
 }
 
-SlideMarkup slide_markup(const Slide& slide) { return {slide.part, serialize(slide.doc)}; }
+SlideSource keep_as_source(const Slide& slide) {
+    SlideSource source{slide.part, nullptr, serialize(slide.doc)};
+    if (source.text.size() < SOURCE_TREE_MAX_BYTES) {
+        source.doc = copy_document(slide.doc);
+        source.text = {};
+    }
+    return source;
+}
 
-Slide copy_slide(Presentation& prs, const SlideMarkup& source, const CopyPolicy& policy) {
-    return finish_copy(prs, source.part, slide_layout(prs, Slide{source.part, nullptr}),
-                       parse_xml(source.text, source.part), policy);
+Slide copy_slide(Presentation& prs, const SlideSource& source, const CopyPolicy& policy) {
+    return finish_copy(
+        prs, source.part, slide_layout(prs, Slide{source.part, nullptr}),
+        source.doc ? copy_document(source.doc.get()) : parse_xml(source.text, source.part), policy);
 }
 
 }  // namespace quinzenas::presentation

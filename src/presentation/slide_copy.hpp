@@ -23,16 +23,20 @@ using CopyPolicy =
 // dsp:dataModelExt/@relId, the copy's relationship to its own drawing part.
 Slide copy_slide(Presentation& prs, const Slide& source, const CopyPolicy& policy);
 
-// A slide kept as its markup, so that copies of it can be made after its own tree is finished
-// and freed: each copy is parsed from the markup, and only one tree is held at a time.
-struct SlideMarkup {
+// A slide kept to be copied again and again after its own tree is finished and freed: a tree of
+// its own when its markup is under SOURCE_TREE_MAX_BYTES (copying a tree is quicker than parsing
+// it), else the markup, which each copy is parsed from, so that a large slide's tree is held once
+// at a time.
+inline constexpr std::size_t SOURCE_TREE_MAX_BYTES = std::size_t{1} << 20;
+struct SlideSource {
     std::string part;
-    std::string text;
+    package::XmlDoc doc;  // a small slide
+    std::string text;     // a large one
 };
-SlideMarkup slide_markup(const Slide& slide);
+SlideSource keep_as_source(const Slide& slide);
 
-// The same as copy_slide, from the slide's markup; the slide's relationships are read from the
-// package, and must not have changed since it was opened.
-Slide copy_slide(Presentation& prs, const SlideMarkup& source, const CopyPolicy& policy);
+// The same as copy_slide, from the kept slide; its relationships are read from the package, and
+// must not have changed since it was kept.
+Slide copy_slide(Presentation& prs, const SlideSource& source, const CopyPolicy& policy);
 
 }  // namespace quinzenas::presentation
