@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../tests/support/dates.hpp"
+#include "../tests/support/overlay_markup.hpp"
 #include "deck/assembly.hpp"
 #include "deck/markup.hpp"
 #include "inputs/colours.hpp"
@@ -76,8 +77,8 @@ inline void run_colours(const std::string& path) {
         const double mw = (col_step_px(img) * tables.marker_frac) * scale_x(img);
         const double mh = (col_step_px(img) * tables.marker_frac) * scale_y(img);
         const Emu e = to_emu(img, col_px(img, 26), row_px(img, "A"));
-        make_roundrect_xml(markup, "Infraestrutura", e.x - (mw / 2), e.y - (mh / 2), mw, mh,
-                           markup.fill_xml.at(key), ROUND_ADJ_MARK, markup.line_xml.at(key));
+        test::make_roundrect_xml(markup, "Infraestrutura", e.x - (mw / 2), e.y - (mh / 2), mw, mh,
+                                 markup.fill_xml.at(key), ROUND_ADJ_MARK, markup.line_xml.at(key));
     }
 }
 
