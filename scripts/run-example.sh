@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh build
-cmake -S . -B build >/dev/null
-cmake --build build -j "$(nproc)" --target quinzenas
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)" --target quinzenas
 run=build/example-run
 rm -rf "$run" && mkdir -p "$run"
 cp example/cores.json example/*.xlsx example/*.pptx "$run"/

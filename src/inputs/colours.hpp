@@ -34,9 +34,8 @@ inline constexpr std::uintmax_t MAX_COLOURS_FILE_BYTES = std::uintmax_t{4} << 20
 // told before anything of it is read.
 void require_colours_size(const std::string& path);
 
-// Reads the colours file whole (after require_colours_size) and parses it as one JSON document (a
-// leading byte-order mark is refused). Throws std::runtime_error naming the file and, for a text
-// that is no JSON, the line and column where the reading stopped.
+// Reads the colours file (after require_colours_size) as one JSON document
+// (inputs::read_json_file, naming it "arquivo de cores").
 nlohmann::json load_colours(const std::string& path);
 
 // The "quinzena" section. A "duracao_dias" below 1 is a Stop; other faults std::runtime_error.
