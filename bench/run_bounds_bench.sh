@@ -58,6 +58,8 @@ if [ "$what" = crafted ] || [ "$what" = all ]; then
   run entradas_300000.pptx "$ex/cores.json" "$ex/planejamento.xlsx" "$work/grandes/entradas_300000.pptx"
   run imagem_crc_errado.pptx "$ex/cores.json" "$ex/planejamento.xlsx" "$lim/imagem_crc_errado.pptx"
   run ids_no_limite.pptx "$ex/cores.json" "$ex/planejamento.xlsx" "$lim/ids_no_limite.pptx"
+  run cores_300mb.json "$work/grandes/cores_300mb.json" "$ex/planejamento.xlsx" "$ex/modelo.pptx"
+  run slide_15mb.pptx "$ex/cores.json" "$ex/planejamento.xlsx" "$work/grandes/slide_15mb.pptx"
 fi
 if [ "$what" = real ] || [ "$what" = all ]; then
   # The long preset: 2,000 fortnights, the most a run makes, from the example's first date.

@@ -42,19 +42,23 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
     markup.highest_shape = core::quote(ids.highest_name);
 
     // One slide at a time is made, finished and handed over to be compressed, so that the deck
-    // is never held whole. The fortnight slide itself, the source of every copy, is finished
-    // last; its title and overlays are made first, so that failures and shape ids still follow
-    // the slides' order (a copy's title replaces the text of the one it was copied with).
+    // is never held whole. The copies are made from the fortnight slide as it is now (legend
+    // recoloured, the template's title), kept apart, so that the fortnight slide can be finished
+    // first; a large one is kept as its markup, so that its tree is held once at a time.
     const std::size_t total = presentation::slide_id_entries(prs).size() - 1 + periods.size();
     std::size_t finished = total - periods.size();
     if (!periods.empty()) {
         const core::Date last_end = periods.back().p_end;
         const presentation::Slide first = presentation::slide_at(prs, TEMPLATE_IDX);
+        const presentation::SlideSource source =
+            periods.size() > 1 ? presentation::keep_as_source(first) : presentation::SlideSource{};
         set_quinzena_title(first, periods[0]);
-        SlideOverlays first_overlays =
-            plan_overlays(periods[0].p_end, last_end, quads, tables.marker_frac, markup);
+        draw_overlays(prs, first,
+                      plan_overlays(periods[0].p_end, last_end, quads, tables.marker_frac, markup),
+                      markup);
+        if (progress) progress(++finished, total);
         for (std::size_t i = 1; i < periods.size(); ++i) {
-            const presentation::Slide copy = duplicate_slide(prs, TEMPLATE_IDX);
+            const presentation::Slide copy = duplicate_slide(prs, source);
             set_quinzena_title(copy, periods[i]);
             draw_overlays(
                 prs, copy,
@@ -62,8 +66,6 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
                 markup);
             if (progress) progress(++finished, total);
         }
-        draw_overlays(prs, first, std::move(first_overlays), markup);
-        if (progress) progress(++finished, total);
     }
     presentation::move_slide_to_end(prs, CLOSING_IDX);
     presentation::regroup_sections(prs);

@@ -58,4 +58,9 @@ presentation::Slide duplicate_slide(presentation::Presentation& prs, std::size_t
     return presentation::copy_slide(prs, presentation::slide_at(prs, source_index), copy_policy);
 }
 
+presentation::Slide duplicate_slide(presentation::Presentation& prs,
+                                    const presentation::SlideSource& source) {
+    return presentation::copy_slide(prs, source, copy_policy);
+}
+
 }  // namespace quinzenas::deck

@@ -16,5 +16,8 @@ presentation::Carry copy_policy(const package::Relationship& r, const std::strin
 
 // Appends a copy of the slide at `source_index` on the same layout (see copy_policy).
 presentation::Slide duplicate_slide(presentation::Presentation& prs, std::size_t source_index);
+// The same from the fortnight slide kept to be copied (presentation::keep_as_source).
+presentation::Slide duplicate_slide(presentation::Presentation& prs,
+                                    const presentation::SlideSource& source);
 
 }  // namespace quinzenas::deck

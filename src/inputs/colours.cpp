@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
 #include "core/number_text.hpp"
+#include "core/paths.hpp"
 #include "core/quote.hpp"
 #include "core/stop.hpp"
 #include "core/text.hpp"
@@ -135,7 +137,21 @@ void require_object(const json& v, const std::string& path) {
 
 }  // namespace
 
+void require_colours_size(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(core::system_path(path), ec);
+    // A file whose size cannot be told is left to the reading, which names what is wrong.
+    if (ec || size <= MAX_COLOURS_FILE_BYTES) return;
+    const std::uintmax_t mb = size >> 20;
+    throw Stop("o arquivo de cores " +
+               core::quote(core::utf8_of(core::path_from_utf8(path).filename()), '\'') + " tem " +
+               (mb > 0 ? std::to_string(mb) + " MB" : std::to_string(size) + " bytes") +
+               "; um arquivo de cores tem poucos KB, e o limite e " +
+               std::to_string(MAX_COLOURS_FILE_BYTES >> 20) + " MB. Confira se e o arquivo certo.");
+}
+
 nlohmann::json load_colours(const std::string& path) {
+    require_colours_size(path);
     return read_json_file(path, "arquivo de cores");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -25,8 +26,16 @@ inline constexpr std::array<ActivitySection, 3> JSON_KEY = {{
 inline constexpr std::array<core::Status, 2> STATUS_ENTRIES = {core::Status::andamento,
                                                                core::Status::concluido};
 
-// Reads the colours file as one JSON document (inputs::read_json_file, naming it "arquivo de
-// cores").
+// Largest colours file read: a real one is a few KB, and the parsed document costs about four
+// times the file.
+inline constexpr std::uintmax_t MAX_COLOURS_FILE_BYTES = std::uintmax_t{4} << 20;
+
+// A Stop naming the colours file and its size when it is larger than MAX_COLOURS_FILE_BYTES,
+// told before anything of it is read.
+void require_colours_size(const std::string& path);
+
+// Reads the colours file (after require_colours_size) as one JSON document
+// (inputs::read_json_file, naming it "arquivo de cores").
 nlohmann::json load_colours(const std::string& path);
 
 // The "quinzena" section. A "duracao_dias" below 1 is a Stop; other faults std::runtime_error.

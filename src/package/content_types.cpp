@@ -78,6 +78,41 @@ void ContentTypes::add_default(const std::string& extension, const std::string& 
     defaults_.insert_or_assign(extension_key(extension), type);
 }
 
+std::vector<xmlNode*> ContentTypes::override_elements(const PartName& part) const {
+    std::vector<xmlNode*> out;
+    for (xmlNode* o : children(root(doc_.get()), NS_CT, "Override")) {
+        const std::string name = attr(o, "PartName").value_or("");
+        if (!name.empty() && PartName().resolve(name) == part) out.push_back(o);
+    }
+    return out;
+}
+
+void ContentTypes::set_override(const PartName& part, const std::string& type) {
+    const std::vector<xmlNode*> read = override_elements(part);
+    if (read.empty()) return add_override(part, type);
+    for (xmlNode* o : read) set_attr(o, "ContentType", type);
+    overrides_.insert_or_assign(part, type_index(type));
+    edited_ = true;
+}
+
+void ContentTypes::remove_override(const PartName& part) {
+    if (!overrides_.erase(part)) return;
+    for (xmlNode* o : override_elements(part)) remove_node(o);
+    std::erase_if(added_overrides_,
+                  [&](const auto& o) { return PartName().resolve(o.first) == part; });
+    edited_ = true;
+}
+
+void ContentTypes::remove_default(const std::string& extension) {
+    const std::string key = extension_key(extension);
+    if (!defaults_.erase(key)) return;
+    for (xmlNode* d : children(root(doc_.get()), NS_CT, "Default")) {
+        if (extension_key(attr(d, "Extension").value_or("")) == key) remove_node(d);
+    }
+    std::erase_if(added_defaults_, [&](const auto& d) { return extension_key(d.first) == key; });
+    edited_ = true;
+}
+
 std::string ContentTypes::xml() const {
     const TextAround around = serialize_around(doc_.get(), root(doc_.get()), nullptr);
     std::string out = around.head;

@@ -29,15 +29,24 @@ class ContentTypes {
 
     void add_override(const PartName& part, const std::string& type);
     void add_default(const std::string& extension, const std::string& type);
+    // The part's override gets `type`: in place when it has one, added otherwise.
+    void set_override(const PartName& part, const std::string& type);
+    // The part's override, if it has one, goes; so does the default of an extension.
+    void remove_override(const PartName& part);
+    void remove_default(const std::string& extension);
 
-    // Entries were added since it was read.
-    bool changed() const { return !added_defaults_.empty() || !added_overrides_.empty(); }
+    // Entries were added, changed or removed since it was read.
+    bool changed() const {
+        return edited_ || !added_defaults_.empty() || !added_overrides_.empty();
+    }
 
     // The content types part with the entries added.
     std::string xml() const;
 
   private:
     std::uint32_t type_index(const std::string& type);
+    // The Override elements read for `part`.
+    std::vector<xmlNode*> override_elements(const PartName& part) const;
 
     XmlDoc doc_;
     std::unordered_map<std::string, std::string> defaults_;  // extension (lower case) -> type
@@ -45,6 +54,7 @@ class ContentTypes {
     std::vector<std::string> types_;                         // each type of an override once
     std::vector<std::pair<std::string, std::string>> added_defaults_;     // extension, type
     std::vector<std::pair<std::string, std::uint32_t>> added_overrides_;  // "/" part, type
+    bool edited_ = false;  // an entry read was changed or removed
 };
 
 }  // namespace quinzenas::package

@@ -55,7 +55,9 @@ Package::Package(const std::string& path) : reader_(path) {
 
 std::optional<std::size_t> Package::find(const PartName& name) const {
     if (const std::optional<std::uint64_t> entry = reader_.find(name)) {
-        return static_cast<std::size_t>(*entry);
+        const auto at = static_cast<std::size_t>(*entry);
+        if (std::holds_alternative<Removed>(archived_[at])) return std::nullopt;
+        return at;
     }
     const auto it = added_index_.find(name);
     if (it == added_index_.end()) return std::nullopt;
@@ -69,6 +71,10 @@ std::size_t Package::position(const PartName& name) const {
 }
 
 Package::State& Package::state(std::size_t at) {
+    return at < archived_.size() ? archived_[at] : added_[at - archived_.size()].state;
+}
+
+const Package::State& Package::state(std::size_t at) const {
     return at < archived_.size() ? archived_[at] : added_[at - archived_.size()].state;
 }
 
@@ -94,7 +100,9 @@ std::size_t Package::add(const PartName& name, State state) {
 bool Package::has_part(const PartName& name) const { return find(name).has_value(); }
 
 void Package::each_part(const std::function<void(const PartName& name)>& visit) const {
-    for (std::size_t at = 0; at < archived_.size() + added_.size(); ++at) visit(name_at(at));
+    for (std::size_t at = 0; at < archived_.size() + added_.size(); ++at) {
+        if (!std::holds_alternative<Removed>(state(at))) visit(name_at(at));
+    }
 }
 
 std::string Package::content_type(const PartName& name) const { return types_.type_of(name); }
@@ -118,6 +126,28 @@ xmlDoc* Package::edit_part(const PartName& name) {
                              name_at(at).str() + " em " + path())};
     }
     return std::get<Parsed>(s).doc.get();
+}
+
+void Package::set_content_type(const PartName& name, const std::string& type) {
+    types_.set_override(name, type);
+}
+
+void Package::remove_part(const PartName& name) {
+    for (const PartName& gone : {name, name.relationships_part()}) {
+        const std::optional<std::size_t> at = find(gone);
+        if (!at) continue;
+        state(*at) = Removed{};
+        added_index_.erase(gone);
+        types_.remove_override(gone);
+        ++removed_;
+    }
+    rels_.erase(name);
+}
+
+void Package::remove_default_type(const std::string& extension) { types_.remove_default(extension); }
+
+void Package::remove_relationship(const PartName& source, const std::string& id) {
+    mutable_relationships(source).remove(id);
 }
 
 void Package::add_part(const PartName& name, const std::string& type, XmlDoc doc) {
@@ -320,8 +350,17 @@ void Package::save(const std::string& out_path) {
     added_index_ = {};
     types_ = {};
     next_number_ = {};
+    // Removed parts are left out: the entries written are numbered apart from the positions.
+    std::vector<std::size_t> kept;
+    if (removed_ > 0) {
+        for (std::size_t at = 0; at < archived_.size() + added_.size(); ++at) {
+            if (!std::holds_alternative<Removed>(state(at))) kept.push_back(at);
+        }
+    }
+    const std::size_t count = archived_.size() + added_.size() - removed_;
     write_zip_atomically(
-        out_path, reader_.zip(), archived_.size() + added_.size(), [this](std::size_t at) {
+        out_path, reader_.zip(), count, [this, &kept](std::size_t i) {
+            const std::size_t at = kept.empty() ? i : kept[i];
             State& s = state(at);
             OutEntry e{at < archived_.size() ? std::string(reader_.spelling_of(at))
                                              : std::move(added_[at - archived_.size()].name),

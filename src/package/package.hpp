@@ -54,6 +54,14 @@ class Package {
     // The markup of a part, parsed on first use; the part is then saved from this tree.
     xmlDoc* edit_part(const PartName& name);
 
+    // Gives the part `type` as its own content type.
+    void set_content_type(const PartName& name, const std::string& type);
+    // Takes the part out of the package, with its own content type and its relationships. What
+    // relates to it is the caller's to change.
+    void remove_part(const PartName& name);
+    // The default content type of an extension goes.
+    void remove_default_type(const std::string& extension);
+
     // Adds a new part with its markup and content type.
     void add_part(const PartName& name, const std::string& type, XmlDoc doc);
 
@@ -76,6 +84,8 @@ class Package {
                                                         const std::string& id);
     // The first internal relationship of `source` of this type, if any.
     std::optional<Relationship> find_relationship(const PartName& source, const std::string& type);
+    // Removes the relationship of `source` with this id, if there is one.
+    void remove_relationship(const PartName& source, const std::string& id);
     // Adds a relationship from `source` to the part `target` and returns its new id.
     std::string add_relationship(const PartName& source, const std::string& type,
                                  const PartName& target);
@@ -118,7 +128,8 @@ class Package {
     struct Finished {
         std::shared_ptr<const Deflated> deflated;  // complete once the deflater has been waited for
     };
-    using State = std::variant<InArchive, Parsed, Finished>;
+    struct Removed {};  // left out of the save
+    using State = std::variant<InArchive, Parsed, Finished, Removed>;
     // A part the archive does not hold.
     struct Added {
         std::string name;  // as the package spells it
@@ -129,6 +140,7 @@ class Package {
     std::size_t position(const PartName& name) const;
     std::optional<std::size_t> find(const PartName& name) const;
     State& state(std::size_t at);
+    const State& state(std::size_t at) const;
     PartName name_at(std::size_t at) const;
     // The name as the package spells it when it holds the part, else as given.
     PartName spelled(const PartName& name) const;
@@ -149,6 +161,7 @@ class Package {
     std::unordered_map<std::string, long long> next_number_;
     std::unique_ptr<DeflatePool> deflater_;
     std::vector<PartName> unfinished_copies_;
+    std::size_t removed_ = 0;  // parts left out of the save
 };
 
 }  // namespace quinzenas::package

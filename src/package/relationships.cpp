@@ -106,6 +106,22 @@ void Relationships::add_keeping_id(Relationship rel) {
     changed_ = true;
 }
 
+void Relationships::remove(const std::string& id) {
+    const auto it = by_id_.find(id);
+    if (it == by_id_.end()) return;
+    list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(it->second));
+    // The positions after it moved: the indexes are made again (ids stay numbered past it).
+    std::vector<Relationship> kept = std::move(list_);
+    list_.clear();
+    by_id_.clear();
+    by_type_and_target_.clear();
+    for (Relationship& r : kept) {
+        list_.push_back(std::move(r));
+        index_last();
+    }
+    changed_ = true;
+}
+
 std::string Relationships::xml() const {
     XmlDoc doc = parse_xml(EMPTY_RELATIONSHIPS, "relacionamentos");
     xmlNode* top = root(doc.get());

@@ -59,6 +59,8 @@ class Relationships {
     std::string add(Relationship rel);
     // Adds a relationship with the id it has (a copy's relationships keep the original's ids).
     void add_keeping_id(Relationship rel);
+    // Removes the relationship with this id, if there is one.
+    void remove(const std::string& id);
 
     // The relationships part as markup.
     std::string xml() const;

@@ -3,7 +3,9 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
+#include <string_view>
 
 #include "core/stop.hpp"
 #include "core/text.hpp"
@@ -18,6 +20,57 @@ namespace {
 constexpr const char* SLIDE_TYPE =
     "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
 constexpr std::uint32_t MAX_SLIDE_ID = 2147483647;
+
+// The content type of the main part of a presentation (.pptx), whatever the template's was: a
+// template, a slide show or a macro-enabled presentation.
+constexpr const char* PRESENTATION_TYPE =
+    "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml";
+// A VBA project and what only it uses (its signatures, its data), which a .pptx cannot hold.
+constexpr std::string_view VBA_TYPES[] = {
+    "application/vnd.ms-office.vbaProject",
+    "application/vnd.ms-office.vbaProjectSignature",
+    "application/vnd.ms-office.vbaProjectSignatureAgile",
+    "application/vnd.ms-office.vbaProjectSignatureV3",
+    "application/vnd.ms-word.vbaData+xml",
+};
+
+bool is_vba_type(std::string_view type) {
+    return std::find(std::begin(VBA_TYPES), std::end(VBA_TYPES), type) != std::end(VBA_TYPES);
+}
+
+// The package as a .pptx holds it: the main part typed as a presentation, no VBA project (its
+// parts, the relationships of the main part and of the package to them, their content types).
+void keep_to_pptx(Presentation& prs) {
+    Package& pkg = prs.pkg;
+    if (pkg.content_type(prs.part) != PRESENTATION_TYPE) {
+        pkg.set_content_type(prs.part, PRESENTATION_TYPE);
+    }
+    std::vector<PartName> vba;
+    pkg.each_part([&](const PartName& name) {
+        if (is_vba_type(pkg.content_type(name))) vba.push_back(name);
+    });
+    const PartMap<bool> is_vba = [&] {
+        PartMap<bool> out;
+        for (const PartName& name : vba) out.emplace(name, true);
+        return out;
+    }();
+    for (const PartName& source : {PartName(), prs.part}) {
+        std::vector<std::string> ids;
+        for (const Relationship& r : pkg.relationships(source).all()) {
+            if (type_kind(r.type).starts_with("vbaProject") ||
+                (!r.external && is_vba.count(r.target_part))) {
+                ids.push_back(r.id);
+            }
+        }
+        for (const std::string& id : ids) pkg.remove_relationship(source, id);
+    }
+    for (const PartName& name : vba) {
+        pkg.remove_part(name);
+        // Without its override the part takes its extension's default, which goes when it is
+        // a VBA type ("bin").
+        if (is_vba_type(pkg.content_type(name))) pkg.remove_default_type(name.extension());
+    }
+}
 
 constexpr const char* EMPTY_SLIDE =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -147,6 +200,9 @@ void finish_slide(Presentation& prs, const Slide& slide, PartWriter write_shapes
     prs.pkg.finish_copies();
 }
 
-void save_presentation(Presentation& prs, const std::string& out_path) { prs.pkg.save(out_path); }
+void save_presentation(Presentation& prs, const std::string& out_path) {
+    keep_to_pptx(prs);
+    prs.pkg.save(out_path);
+}
 
 }  // namespace quinzenas::presentation

@@ -121,13 +121,38 @@ void drop_slide_identity(xmlDoc* doc, const std::vector<xmlNode*>& leaving) {
 
 }  // namespace
 
-Slide copy_slide(Presentation& prs, const Slide& source, const CopyPolicy& policy) {
-    const Slide copy = add_slide(prs, slide_layout(prs, source), copy_document(source.doc));
-    const Relating rel = relate_copy(prs, source.part, copy.part, policy);
+namespace {
+
+Slide finish_copy(Presentation& prs, const PartName& source, const PartName& layout,
+                  XmlDoc markup, const CopyPolicy& policy) {
+    const Slide copy = add_slide(prs, layout, std::move(markup));
+    const Relating rel = relate_copy(prs, source, copy.part, policy);
     std::vector<xmlNode*> leaving;
     redirect(root(copy.doc), rel, leaving);
     drop_slide_identity(copy.doc, leaving);
     return copy;
+}
+
+}  // namespace
+
+Slide copy_slide(Presentation& prs, const Slide& source, const CopyPolicy& policy) {
+    return finish_copy(prs, source.part, slide_layout(prs, source), copy_document(source.doc),
+                       policy);
+}
+
+SlideSource keep_as_source(const Slide& slide) {
+    SlideSource source{slide.part, nullptr, serialize(slide.doc)};
+    if (source.text.size() < SOURCE_TREE_MAX_BYTES) {
+        source.doc = copy_document(slide.doc);
+        source.text = {};
+    }
+    return source;
+}
+
+Slide copy_slide(Presentation& prs, const SlideSource& source, const CopyPolicy& policy) {
+    return finish_copy(
+        prs, source.part, slide_layout(prs, Slide{source.part, nullptr}),
+        source.doc ? copy_document(source.doc.get()) : parse_xml(source.text, source.part.str()), policy);
 }
 
 }  // namespace quinzenas::presentation

@@ -23,4 +23,20 @@ using CopyPolicy =
 // dsp:dataModelExt/@relId, the copy's relationship to its own drawing part.
 Slide copy_slide(Presentation& prs, const Slide& source, const CopyPolicy& policy);
 
+// A slide kept to be copied again and again after its own tree is finished and freed: a tree of
+// its own when its markup is under SOURCE_TREE_MAX_BYTES (copying a tree is quicker than parsing
+// it), else the markup, which each copy is parsed from, so that a large slide's tree is held once
+// at a time.
+inline constexpr std::size_t SOURCE_TREE_MAX_BYTES = std::size_t{1} << 20;
+struct SlideSource {
+    package::PartName part;
+    package::XmlDoc doc;  // a small slide
+    std::string text;     // a large one
+};
+SlideSource keep_as_source(const Slide& slide);
+
+// The same as copy_slide, from the kept slide; its relationships are read from the package, and
+// must not have changed since it was kept.
+Slide copy_slide(Presentation& prs, const SlideSource& source, const CopyPolicy& policy);
+
 }  // namespace quinzenas::presentation

@@ -48,6 +48,8 @@ constexpr const char* NS_EXTENDED_PROPS =
     "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties";
 constexpr const char* REL_EXTENDED_PROPS =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
+constexpr const char* PRESENTATION_MAIN_TYPE =
+    "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml";
 constexpr const char* SLIDE_TYPE =
     "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
 
@@ -758,6 +760,35 @@ void check_relationship_targets(const View& v, const std::set<std::string>& slid
     }
 }
 
+// What a .pptx is: its main part typed as a presentation (not a template, a slide show or a
+// macro-enabled one), and no VBA project, nor a content type or relationship of one.
+void check_pptx_kind(const View& v, const std::string& main_part, Problems& out) {
+    if (!main_part.empty()) {
+        const std::string type = content_type_of(v, main_part).value_or("");
+        if (type != PRESENTATION_MAIN_TYPE) {
+            out.push_back(main_part + ": tipo de conteudo " + type +
+                          ", mas a parte principal de um .pptx e " + PRESENTATION_MAIN_TYPE);
+        }
+    }
+    const auto is_vba = [](const std::string& type) {
+        return type.find("vbaProject") != std::string::npos ||
+               type.find("vbaData") != std::string::npos;
+    };
+    for (const auto& [ext, type] : v.ct_defaults) {
+        if (is_vba(type)) out.push_back(std::string(CONTENT_TYPES_PART) + ": Default VBA " + type);
+    }
+    for (const auto& [part, entry] : v.parts) {
+        if (is_vba(content_type_of(v, part).value_or(""))) {
+            out.push_back(part + ": projeto VBA num .pptx");
+        }
+    }
+    for (const auto& [source, list] : v.rels) {
+        for (const Rel& r : list) {
+            if (is_vba(r.type)) out.push_back(source + ": " + r.id + " relaciona um projeto VBA");
+        }
+    }
+}
+
 // docProps/app.xml, when it gives the number of slides, gives the right one.
 void check_slide_count(const View& v, const std::string& main_part, Problems& out) {
     auto props = rels_of_type(v, "", REL_EXTENDED_PROPS);
@@ -854,6 +885,7 @@ Problems check(const std::string& path, const std::string& schemas_dir) {
     check_diagram_drawing_ids(v, slides, out);
     check_slide_count(v, main_part, out);
     check_media_stored_once(v, out);
+    check_pptx_kind(v, main_part, out);
     return out;
 }
 

@@ -28,7 +28,8 @@ namespace quinzenas::test {
 // embedded object or package, VML drawing, tags, comments, notes slide, content part, control,
 // and every part these reach but media) is reached from one slide only; a SmartArt data part's
 // dsp:dataModelExt/@relId names its slide's relationship to a diagram drawing; docProps/app.xml
-// gives the right number of slides; no two media parts hold the same bytes.
+// gives the right number of slides; no two media parts hold the same bytes; the main part is
+// typed as a presentation (.pptx), and no part, content type or relationship is a VBA project's.
 std::vector<std::string> check_package(const std::string& pptx_path);
 
 // The same with another schemas folder.

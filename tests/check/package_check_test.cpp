@@ -398,6 +398,23 @@ const Mutation MUTATIONS[] = {
     {"SlideCountInDocumentProperties",
      [](Entries& e) { replace(e, "docProps/app.xml", "<Slides>3</Slides>", "<Slides>4</Slides>"); },
      "docProps/app.xml", "Slides 4, mas a apresentacao tem 3 slides"},
+    {"MainPartTypedAsATemplate",  // a .potx under a .pptx name
+     [](Entries& e) {
+         replace(e, TYPES, "presentationml.presentation.main+xml",
+                 "presentationml.template.main+xml");
+     },
+     PRESENTATION, "parte principal de um .pptx"},
+    {"VbaProjectInAPptx",
+     [](Entries& e) {
+         replace(e, TYPES, "<Default Extension=\"png\"",
+                 "<Default Extension=\"bin\" ContentType=\"application/vnd.ms-office.vbaProject\"/>"
+                 "<Default Extension=\"png\"");
+         replace(e, "ppt/_rels/presentation.xml.rels", "</Relationships>",
+                 "<Relationship Id=\"rId900\" Type=\"http://schemas.microsoft.com/office/2006/"
+                 "relationships/vbaProject\" Target=\"vbaProject.bin\"/></Relationships>");
+         e.emplace_back("ppt/vbaProject.bin", "VBA");
+     },
+     "ppt/vbaProject.bin", "projeto VBA num .pptx"},
 };
 
 class PackageMutation : public testing::TestWithParam<Mutation> {};

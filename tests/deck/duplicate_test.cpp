@@ -30,6 +30,44 @@ void rel_refs(xmlNode* n, std::vector<std::string>& out) {
     }
 }
 
+// A copy made from the fortnight slide kept apart, as a tree or as its markup (a large slide),
+// once its own tree is gone, is the copy made from its tree: the same markup, the same
+// relationships. Templates with comments, tags, a creation id and SmartArt exercise what a copy
+// leaves out and edits; a comment of SOURCE_TREE_MAX_BYTES makes the slide large.
+TEST(DuplicateSlide, CopyFromTheKeptSlideIsTheCopyFromTheTree) {
+    for (const char* deck : {"modelo_rico.pptx", "modelo_comentarios_marcas.pptx",
+                             "real/smartart.pptx", "real/comentarios_ole.pptx"}) {
+        for (const bool large : {false, true}) {
+            SCOPED_TRACE(std::string(deck) + (large ? " (grande)" : ""));
+            Presentation by_tree = open_presentation(test::fixture(deck).string());
+            Presentation kept = open_presentation(test::fixture(deck).string());
+            for (Presentation* prs : {&by_tree, &kept}) {
+                if (!large) continue;
+                const Slide s = slide_at(*prs, 1);
+                xmlAddChild(root(s.doc),
+                            xmlNewDocComment(
+                                s.doc, BAD_CAST std::string(SOURCE_TREE_MAX_BYTES, ' ').c_str()));
+            }
+            const SlideSource source = keep_as_source(slide_at(kept, 1));
+            EXPECT_EQ(source.doc == nullptr, large);
+            for (int i = 0; i < 2; ++i) {
+                const Slide a = duplicate_slide(by_tree, 1);
+                const Slide b = duplicate_slide(kept, source);
+                EXPECT_EQ(b.part, a.part);
+                EXPECT_EQ(serialize(b.doc), serialize(a.doc));
+                std::vector<std::string> rels_a, rels_b;
+                for (const Relationship& r : by_tree.pkg.relationships(a.part).all()) {
+                    rels_a.push_back(r.id + " " + r.type + " " + r.target);
+                }
+                for (const Relationship& r : kept.pkg.relationships(b.part).all()) {
+                    rels_b.push_back(r.id + " " + r.type + " " + r.target);
+                }
+                EXPECT_EQ(rels_b, rels_a);
+            }
+        }
+    }
+}
+
 TEST(DuplicateSlide, CopyHasItsOwnRelationshipsToTheSameParts) {
     Presentation prs = open_presentation(test::fixture("modelo_rico.pptx").string());
     const Slide source = slide_at(prs, 1);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <set>
 
@@ -154,6 +155,54 @@ TEST(DeckRun, OtherTemplatesGiveCleanDecks) {
             std::snprintf(title, sizeof title, "Quinzena %02zu (", i + 2);
             EXPECT_NE(slide_text(slide_at(prs, 1 + i)).find(title), std::string::npos) << i;
         }
+    }
+}
+
+// A template saved as a template (.potx), a slide show (.ppsx) or with macros (.pptm, with its
+// VBA project and the project's signature) under a .pptx name gives a presentation: its main part
+// typed as one, no VBA project, which LibreOffice opens; the template stays as it was.
+TEST(DeckRun, TemplatesOfOtherKindsGiveAPresentationWithoutMacros) {
+    const std::string presentation_type =
+        "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml";
+    std::vector<std::unique_ptr<Workdir>> runs;
+    for (const char* deck :
+         {"tipos/modelo_potx.pptx", "tipos/modelo_ppsx.pptx", "tipos/modelo_pptm.pptx"}) {
+        SCOPED_TRACE(deck);
+        Workdir& w = *runs.emplace_back(std::make_unique<Workdir>());
+        put_example(w, deck);
+        const RunResult r = run_program(w);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(read_file(w.path("modelo.pptx")), read_file(fixture(deck)));
+        const std::string out = w.path("modelo_ATUALIZADO.pptx").string();
+        expect_clean_package(out);
+        Presentation prs = open_presentation(out);
+        EXPECT_EQ(prs.pkg.content_type(prs.part), presentation_type);
+        prs.pkg.each_part([](const PartName& name) {
+            EXPECT_EQ(name.str().find("vbaProject"), std::string::npos) << name.str();
+        });
+        for (const Relationship& rel : prs.pkg.relationships(prs.part).all()) {
+            EXPECT_EQ(rel.type.find("vbaProject"), std::string::npos) << rel.type;
+        }
+        EXPECT_EQ(slide_id_entries(prs).size(), periods_in(r.out) + 2);
+    }
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    }
+    const fs::path top = runs.front()->dir.parent_path();
+    const fs::path pdf_dir = top / "pdf";
+    std::string decks;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const fs::path copy = top / ("tipo" + std::to_string(i) + ".pptx");
+        fs::copy_file(runs[i]->path("modelo_ATUALIZADO.pptx"), copy);
+        decks += " '" + copy.string() + "'";
+    }
+    const std::string cmd = "cd '" + top.string() +
+                            "' && HOME=. soffice --headless -env:UserInstallation=file://" +
+                            (top / "lo").string() + " --convert-to pdf --outdir '" +
+                            pdf_dir.string() + "'" + decks + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_FALSE(read_file(pdf_dir / ("tipo" + std::to_string(i) + ".pdf")).empty()) << i;
     }
 }
 

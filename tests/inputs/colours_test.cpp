@@ -83,6 +83,24 @@ TEST(LoadColours, UnreadableFileNamesIt) {
     }
 }
 
+// A colours file far larger than any real one is refused, naming it and its size, before it is
+// read: a sparse file of 300 MB costs nothing to make and would cost gigabytes to parse.
+TEST(LoadColours, FileAboveTheSizeLimitIsAStopBeforeReading) {
+    test::TempDir tmp;
+    const std::string path = write_colours(tmp, "{}");
+    fs::resize_file(path, MAX_COLOURS_FILE_BYTES);
+    EXPECT_NO_THROW(require_colours_size(path));  // at the limit: read (and then no JSON)
+    fs::resize_file(path, std::uintmax_t{300} << 20);
+    try {
+        load_colours(path);
+        ADD_FAILURE() << "read a 300 MB colours file";
+    } catch (const Stop& s) {
+        EXPECT_EQ(s.message,
+                  "o arquivo de cores 'cores.json' tem 300 MB; um arquivo de cores tem "
+                  "poucos KB, e o limite e 4 MB. Confira se e o arquivo certo.");
+    }
+}
+
 // A text that is no JSON is named by its line and column in Portuguese, the very place the JSON
 // reader names in its own words after them.
 TEST(LoadColours, SyntaxErrorsNameLineAndColumn) {
