@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
                static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
     };
     std::cout << "quadrants " << quads.size() << ", fortnights " << periods.size() << ", slides "
-              << slides << ", overlay shapes " << markup.shape_id_counter - 9000 << "\n"
+              << slides << ", overlay shapes " << markup.ids.counter - FIRST_OVERLAY_ID_AFTER
+              << "\n"
               << "assembly ms " << std::chrono::duration<double, std::milli>(t1 - t0).count()
               << "\n"
               << "assembly cpu ms " << cpu_ms(usage) - cpu_ms(before) << "\n"

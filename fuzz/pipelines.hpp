@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../tests/support/dates.hpp"
+#include "../tests/support/overlay_markup.hpp"
 #include "deck/assembly.hpp"
 #include "deck/markup.hpp"
 #include "inputs/colours.hpp"
@@ -83,8 +84,8 @@ inline void run_colours(const std::string& path) {
         const double mw = (img.col_step * tables.marker_frac) * img.sx;
         const double mh = (img.col_step * tables.marker_frac) * img.sy;
         const Emu e = to_emu(img, col_px(img, img.first_col), row_px(img, img.rows.front().first));
-        make_roundrect_xml(markup, "Infraestrutura", e.x - (mw / 2), e.y - (mh / 2), mw, mh,
-                           markup.fill_xml.at(key), ROUND_ADJ_MARK, markup.line_xml.at(key));
+        test::make_roundrect_xml(markup, "Infraestrutura", e.x - (mw / 2), e.y - (mh / 2), mw, mh,
+                                 markup.fill_xml.at(key), ROUND_ADJ_MARK, markup.line_xml.at(key));
     }
 }
 

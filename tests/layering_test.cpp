@@ -1,6 +1,6 @@
 // The source folders form layers: each includes only itself and the folders below it. Of the
-// format layers, inputs reaches only the workbook reader and deck only the presentation model and
-// the XML element helpers; the two readers never include each other; only the format layers
+// format layers, inputs reaches only the workbook reader and deck only the presentation model;
+// the two readers never include each other; only the format layers
 // touch libxml2, and only the package touches libzip. This test reads every source file's
 // includes and fails on any that runs against that flow.
 #include <gtest/gtest.h>
@@ -19,8 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What each folder of src/ may include, itself included: whole folders, or single headers of a
-// folder ("package/xml.hpp"). main.cpp sits on top.
+// What each folder of src/ may include, itself included. main.cpp sits on top.
 const std::map<std::string, std::set<std::string>> MAY_INCLUDE = {
     {"core", {"core"}},
     {"package", {"package", "core"}},
@@ -28,7 +27,7 @@ const std::map<std::string, std::set<std::string>> MAY_INCLUDE = {
     {"presentation", {"presentation", "package", "core"}},
     {"inputs", {"inputs", "spreadsheet", "core"}},
     {"schedule", {"schedule", "inputs", "core"}},
-    {"deck", {"deck", "schedule", "inputs", "presentation", "package/xml.hpp", "core"}},
+    {"deck", {"deck", "schedule", "inputs", "presentation", "core"}},
     {"driver", {"driver", "deck", "schedule", "inputs", "core"}},
     {"", {"driver", "core"}},  // main.cpp
 };
@@ -54,7 +53,7 @@ std::vector<std::string> include_faults(const fs::path& file, const std::string&
             const std::size_t slash = target.find('/');
             const std::string to = slash == std::string::npos ? "" : target.substr(0, slash);
             const std::set<std::string>& allowed = MAY_INCLUDE.at(folder);
-            if (!allowed.count(to) && !allowed.count(target)) faults.push_back(target);
+            if (!allowed.count(to)) faults.push_back(target);
         } else {
             for (const auto& [lib, users] : LIBRARY_USERS) {
                 if (target.rfind(lib, 0) == 0 && !users.count(folder)) faults.push_back(target);
@@ -118,6 +117,7 @@ TEST(Layering, IncludesAgainstTheFlowAreCaught) {
     EXPECT_EQ(faults, (std::vector<std::string>{
                           "core/a.hpp: package/xml.hpp",
                           "deck/e.cpp: driver/platform.hpp",
+                          "deck/e.cpp: package/xml.hpp",
                           "deck/e.cpp: package/zip.hpp",
                           "deck/e.cpp: spreadsheet/cell.hpp",
                           "deck/e.cpp: zip.h",

@@ -1,7 +1,6 @@
 #include "deck/assembly.hpp"
 
 #include <algorithm>
-#include <charconv>
 
 #include "core/quote.hpp"
 #include "core/stop.hpp"
@@ -9,7 +8,6 @@
 #include "deck/overlays.hpp"
 #include "deck/plan_pictures.hpp"
 #include "deck/title_legend.hpp"
-#include "package/xml.hpp"
 #include "presentation/presentation.hpp"
 #include "presentation/properties.hpp"
 #include "presentation/sections.hpp"
@@ -21,36 +19,6 @@ namespace {
 
 constexpr std::size_t TEMPLATE_IDX = 1;  // the fortnight slide
 constexpr std::size_t CLOSING_IDX = 2;   // the closing slide
-
-// The shape ids of the fortnight slide (every p:cNvPr of its shape tree, inside groups and
-// alternate content too), sorted, and the name of the shape that holds the highest.
-void note_ids_in_use(const presentation::Slide& slide, Markup& markup) {
-    std::vector<long long>& ids = markup.ids_in_use;
-    ids.clear();
-    long long highest = -1;
-    const auto walk = [&](const auto& self, xmlNode* node) -> void {
-        for (xmlNode* child : package::element_children(node)) {
-            if (package::is(child, package::NS_P, "cNvPr")) {
-                const std::string text = package::attr(child, "id").value_or("");
-                long long id = 0;
-                const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-                if (ec == std::errc() && end == text.data() + text.size() && id >= 0 &&
-                    id <= MAX_SHAPE_ID) {
-                    ids.push_back(id);
-                    if (id > highest) {
-                        highest = id;
-                        markup.highest_shape =
-                            core::quote(package::attr(child, "name").value_or(""));
-                    }
-                }
-            }
-            self(self, child);
-        }
-    };
-    walk(walk, presentation::shape_tree(slide));
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-}
 
 }  // namespace
 
@@ -69,16 +37,13 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
     const schedule::Plan plan =
         plan_on(presentation::slide_at(prs, TEMPLATE_IDX), site, tables.marker_frac);
     update_legend_colors(presentation::slide_at(prs, TEMPLATE_IDX), tables);
-    const std::string show =
-        package::attr(package::root(presentation::slide_at(prs, TEMPLATE_IDX).doc), "show")
-            .value_or("1");
-    const bool fortnight_hidden = show == "0" || show == "false";
-    // Copies take slide 2's shape ids as they are; overlays come above all of them.
-    markup.shape_id_counter =
-        std::max(markup.shape_id_counter,
-                 presentation::highest_shape_id(presentation::slide_at(prs, TEMPLATE_IDX)));
-    // When those leave no room above them, ids are taken from the gaps below.
-    note_ids_in_use(presentation::slide_at(prs, TEMPLATE_IDX), markup);
+    const presentation::Slide fortnight_slide = presentation::slide_at(prs, TEMPLATE_IDX);
+    const bool fortnight_hidden = presentation::is_hidden(fortnight_slide);
+    // Copies take slide 2's shape ids as they are; overlays come above all of them, and when
+    // those leave no room above them, from the gaps below.
+    const presentation::ShapeIds ids = presentation::shape_ids(fortnight_slide);
+    presentation::reserve_ids(markup.ids, ids);
+    markup.highest_shape = core::quote(ids.highest_name);
 
     // One slide at a time is made, finished and handed over to be compressed, so that the deck
     // is never held whole. The fortnight slide itself, the source of every copy, is finished

@@ -7,7 +7,6 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "presentation/shapes.hpp"
 #include "schedule/calendar.hpp"
 #include "schedule/geometry.hpp"
 
@@ -160,13 +159,6 @@ void append_overlays(std::string& out, const SlideOverlays& planned, const Marku
                              markup.line_xml.at(o.key));
         --left;
     }
-}
-
-std::string overlay_shapes(const schedule::Plan& plan, Date p_end,
-                           const std::vector<Quadrant>& quads, double marker_frac, Markup& markup) {
-    std::string shapes;
-    append_overlays(shapes, plan_overlays(plan, p_end, p_end, quads, marker_frac, markup), markup);
-    return shapes;
 }
 
 void draw_overlays(presentation::Presentation& prs, const presentation::Slide& slide,

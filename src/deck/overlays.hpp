@@ -20,7 +20,7 @@ struct Overlay {
 // one run of consecutive ids, or more when they were taken from gaps below the highest.
 struct SlideOverlays {
     std::vector<Overlay> overlays;
-    std::vector<IdRun> ids;
+    std::vector<presentation::IdRun> ids;
 };
 
 // The state of the works on `p_end`: a rectangle over every quadrant whose geotechnics has
@@ -34,12 +34,6 @@ SlideOverlays plan_overlays(const schedule::Plan& plan, core::Date p_end, core::
 
 // The planned overlays as shape markup, appended to `out`.
 void append_overlays(std::string& out, const SlideOverlays& planned, const Markup& markup);
-
-// The overlays of `p_end` as shape markup, the slide taken as the only one: a failure names the
-// cells that fail by `p_end`.
-std::string overlay_shapes(const schedule::Plan& plan, core::Date p_end,
-                           const std::vector<inputs::Quadrant>& quads, double marker_frac,
-                           Markup& markup);
 
 // Finishes a fortnight slide with the planned overlays drawn over its plan pictures, on top of its
 // own shapes. Their markup is written later, on a worker of the save, from `planned` and from the

@@ -14,8 +14,7 @@ typedef struct _xmlNode xmlNode;
 
 namespace quinzenas::package {
 
-inline constexpr const char* NS_A = "http://schemas.openxmlformats.org/drawingml/2006/main";
-inline constexpr const char* NS_P = "http://schemas.openxmlformats.org/presentationml/2006/main";
+// The namespace of relationship references (r:id, r:embed) in the parts of both formats.
 inline constexpr const char* NS_R =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "package/package.hpp"
+#include "presentation/namespaces.hpp"
 
 namespace quinzenas::presentation {
 

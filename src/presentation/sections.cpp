@@ -9,12 +9,6 @@ namespace quinzenas::presentation {
 
 using namespace package;
 
-namespace {
-
-constexpr const char* NS_P14 = "http://schemas.microsoft.com/office/powerpoint/2010/main";
-
-}  // namespace
-
 void regroup_sections(Presentation& prs) {
     xmlNode* list = find_descendant(root(prs.pkg.edit_part(prs.part)), NS_P14, "sectionLst");
     if (!list) return;

@@ -14,7 +14,6 @@ using namespace package;
 namespace {
 
 constexpr const char* NS_DSP = "http://schemas.microsoft.com/office/drawing/2008/diagram";
-constexpr const char* NS_P14 = "http://schemas.microsoft.com/office/powerpoint/2010/main";
 
 using RidMap = std::unordered_map<std::string, std::string>;
 

@@ -21,7 +21,7 @@ std::vector<long long> overlay_ids(presentation::Presentation& prs, std::size_t 
     for (xmlNode* shape :
          presentation::shapes(presentation::shape_tree(presentation::slide_at(prs, index)))) {
         xmlNode* nv = package::element_children(shape).front();
-        const auto id = package::attr(package::first_child(nv, package::NS_P, "cNvPr"), "id");
+        const auto id = package::attr(package::first_child(nv, presentation::NS_P, "cNvPr"), "id");
         if (std::stoll(id.value()) > 9000) ids.push_back(std::stoll(*id));
     }
     return ids;
@@ -71,7 +71,7 @@ TEST(AssembleDeck, ReportsEachSlideAndNumbersOverlaysInSlideOrder) {
         ASSERT_FALSE(ids.empty());
         for (long long id : ids) EXPECT_EQ(id, next++);
     }
-    EXPECT_EQ(markup.shape_id_counter, next - 1);
+    EXPECT_EQ(markup.ids.counter, next - 1);
 }
 
 }  // namespace

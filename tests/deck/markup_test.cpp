@@ -5,6 +5,7 @@
 #include "core/stop.hpp"
 #include "deck/deck_fixtures.hpp"
 #include "package/xml.hpp"
+#include "support/overlay_markup.hpp"
 
 namespace quinzenas::deck {
 namespace {
@@ -18,8 +19,8 @@ TEST(Markup, ShapeFragmentStandsAloneWithTruncatedValues) {
     Markup m = make_markup(test::distinct_tables());
     const ColourKey key{Activity::geo, Status::concluido};
     const std::string text =
-        make_roundrect_xml(m, "Estaqueamento", 597485.442995839, -0.9, 0.0, 508631.99,
-                           m.fill_xml.at(key), ROUND_ADJ_QUAD, m.line_xml.at(key));
+        test::make_roundrect_xml(m, "Estaqueamento", 597485.442995839, -0.9, 0.0, 508631.99,
+                                 m.fill_xml.at(key), ROUND_ADJ_QUAD, m.line_xml.at(key));
     XmlDoc doc = parse_xml(text, "forma");
     xmlNode* sp = root(doc.get());
     ASSERT_TRUE(is(sp, NS_P, "sp"));
@@ -47,16 +48,17 @@ TEST(Markup, ShapeFragmentStandsAloneWithTruncatedValues) {
         first_child(first_child(first_child(sp, NS_P, "txBody"), NS_A, "p"), NS_A, "endParaRPr");
     EXPECT_EQ(attr(end, "lang"), "pt-BR");
     // The counter runs on from call to call.
-    make_roundrect_xml(m, "X", 0, 0, 0, 0, m.fill_xml.at(key), ROUND_ADJ_MARK, m.line_xml.at(key));
-    EXPECT_EQ(m.shape_id_counter, 9002);
+    test::make_roundrect_xml(m, "X", 0, 0, 0, 0, m.fill_xml.at(key), ROUND_ADJ_MARK,
+                             m.line_xml.at(key));
+    EXPECT_EQ(m.ids.counter, 9002);
 }
 
 // Ids stay within the 32-bit range: when the counter reaches the largest, ids come from the gaps
 // between the fortnight slide's own ids, from 1 up, and a stop names the shape when none is left.
 TEST(Markup, IdsBeyondTheLargestComeFromTheGapsBelow) {
     Markup m;
-    m.shape_id_counter = MAX_SHAPE_ID - 2;
-    m.ids_in_use = {1, 2, 4, 7, MAX_SHAPE_ID - 2};
+    m.ids.counter = MAX_SHAPE_ID - 2;
+    m.ids.in_use = {1, 2, 4, 7, MAX_SHAPE_ID - 2};
     m.highest_shape = "\"Planta 2\"";
     const auto text = [](const std::vector<IdRun>& runs) {
         std::string s;
@@ -66,13 +68,13 @@ TEST(Markup, IdsBeyondTheLargestComeFromTheGapsBelow) {
     };
     EXPECT_EQ(text(take_ids(m, 1)), std::to_string(MAX_SHAPE_ID - 1) + "+1 ");
     EXPECT_EQ(text(take_ids(m, 3)), std::to_string(MAX_SHAPE_ID) + "+1 3+1 5+1 ");
-    EXPECT_EQ(next_id(m), 6);
+    EXPECT_EQ(test::next_id(m), 6);
     EXPECT_EQ(text(take_ids(m, 2)), "8+2 ");
-    EXPECT_EQ(m.shape_id_counter, MAX_SHAPE_ID);
+    EXPECT_EQ(m.ids.counter, MAX_SHAPE_ID);
 
     Markup full;
-    full.shape_id_counter = MAX_SHAPE_ID;
-    full.ids_in_use = {1, 2, 3};
+    full.ids.counter = MAX_SHAPE_ID;
+    full.ids.in_use = {1, 2, 3};
     full.highest_shape = "\"Planta 2\"";
     try {
         take_ids(full, 1);
@@ -88,7 +90,7 @@ TEST(Markup, IdsBeyondTheLargestComeFromTheGapsBelow) {
 }
 
 TEST(Markup, OpaqueFillStillCarriesAlpha) {
-    XmlDoc doc = parse_xml(solid_fill_xml("FF8800", 100000), "preenchimento");
+    XmlDoc doc = parse_xml(solid_fill_markup({"FF8800", 100000}), "preenchimento");
     xmlNode* clr = first_child(root(doc.get()), NS_A, "srgbClr");
     EXPECT_EQ(attr(clr, "val"), "FF8800");
     EXPECT_EQ(attr(first_child(clr, NS_A, "alpha"), "val"), "100000");

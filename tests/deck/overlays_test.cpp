@@ -4,6 +4,7 @@
 
 #include "deck/deck_fixtures.hpp"
 #include "presentation/shapes.hpp"
+#include "support/overlay_markup.hpp"
 
 namespace quinzenas::deck {
 namespace {
@@ -65,7 +66,7 @@ struct OverlayTest : ::testing::Test {
     Markup markup = make_markup(test::distinct_tables());
 
     std::vector<Drawn> draw(const std::vector<Quadrant>& quads) {
-        return drawn(overlay_shapes(schedule::builtin_plan(), P_END, quads, 0.42, markup));
+        return drawn(test::overlay_shapes(schedule::builtin_plan(), P_END, quads, 0.42, markup));
     }
 };
 
@@ -96,7 +97,7 @@ TEST_F(OverlayTest, ThreeQuadrantsGiveSixteenShapesInOrder) {
     };
     EXPECT_EQ(got, expected);
     // The next slide goes on from the same counter.
-    EXPECT_EQ(markup.shape_id_counter, 9016);
+    EXPECT_EQ(markup.ids.counter, 9016);
 }
 
 TEST_F(OverlayTest, SharedCornersKeepTheirPlaceAndTakeTheHigherStatus) {
@@ -137,12 +138,12 @@ TEST_F(OverlayTest, ColumnTwentySixOnBothPicturesEqualColumnsAndReversedCodes) {
 }
 
 TEST_F(OverlayTest, NothingStartedDrawsNothingAndTakesNoId) {
-    EXPECT_EQ(overlay_shapes(schedule::builtin_plan(), P_END,
-                             {quad(1, 2, "D", "C", {ymd(2026, 12, 28), std::monostate{}},
-                                   NOT_STARTED, NOT_STARTED)},
-                             0.42, markup),
+    EXPECT_EQ(test::overlay_shapes(schedule::builtin_plan(), P_END,
+                                   {quad(1, 2, "D", "C", {ymd(2026, 12, 28), std::monostate{}},
+                                         NOT_STARTED, NOT_STARTED)},
+                                   0.42, markup),
               "");
-    EXPECT_EQ(markup.shape_id_counter, 9000);
+    EXPECT_EQ(markup.ids.counter, 9000);
 }
 
 // A quadrant the plan grid lacks fails at the lookup that misses, in its words, then names its

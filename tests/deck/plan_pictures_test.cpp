@@ -37,7 +37,9 @@ std::vector<inputs::PlanPicture> described(const std::string& name = "Planta") {
 std::string plan_outcome(const std::string& shapes, const std::vector<inputs::PlanPicture>& p,
                          double marker_frac = 0.42) {
     const package::XmlDoc doc = test::slide_doc(shapes);
-    return test::outcome([&] { plan_on(Slide{"ppt/slides/slide2.xml", doc.get()}, p, marker_frac); });
+    return test::outcome([&] {
+        plan_on(Slide{"ppt/slides/slide2.xml", doc.get()}, p, marker_frac);
+    });
 }
 
 TEST(PlanPictures, WithoutAPlanSectionTheBuiltInPlanAndNothingRead) {
@@ -50,9 +52,10 @@ TEST(PlanPictures, WithoutAPlanSectionTheBuiltInPlanAndNothingRead) {
 
 // The picture's offset, extent and crop, in thousandths of a percent, become its placement.
 TEST(PlanPictures, ThePlacementIsReadFromThePicture) {
-    const package::XmlDoc doc =
-        test::slide_doc(pic("Outra") + pic("Planta", "", "<a:srcRect l=\"10000\" t=\"3246\" b=\"1\"/>"));
-    const schedule::Plan plan = plan_on(Slide{"ppt/slides/slide2.xml", doc.get()}, described(), 0.42);
+    const package::XmlDoc doc = test::slide_doc(
+        pic("Outra") + pic("Planta", "", "<a:srcRect l=\"10000\" t=\"3246\" b=\"1\"/>"));
+    const schedule::Plan plan =
+        plan_on(Slide{"ppt/slides/slide2.xml", doc.get()}, described(), 0.42);
     ASSERT_EQ(plan.images.size(), 1u);
     const schedule::Placement& at = plan.images[0].at;
     EXPECT_EQ(at.off.x, 1000000);

@@ -365,6 +365,28 @@ INSTANTIATE_TEST_SUITE_P(Templates, RealTemplateRun, testing::ValuesIn(TEMPLATES
                              return name;
                          });
 
+// The fortnight slide holds the largest shape id, so overlays take ids from the gaps below its
+// own; one of those ids is taken by an ink content part, written only on its p14:cNvPr: no
+// overlay gets it (the package checker fails on a repeated shape id).
+TEST(RealTemplateRun, OverlayIdsBelowTheLargestSkipTheInkId) {
+    Workdir w;
+    put_inputs(w, fixture("modelo_tinta_ids_altos.pptx"));
+    const RunResult r = run_program(w);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::string out = w.path("modelo_ATUALIZADO.pptx").string();
+    expect_clean_package(out);
+    Presentation prs = open_presentation(out);
+    std::set<long long> ids;
+    for (std::size_t i = 1; i + 1 < slide_id_entries(prs).size(); ++i) {
+        for (long long id : overlay_ids(slide_at(prs, i))) {
+            EXPECT_NE(id, 21) << "a tinta tem o id 21";
+            EXPECT_TRUE(ids.insert(id).second) << id;
+        }
+    }
+    EXPECT_GT(ids.size(), 2u);
+    EXPECT_EQ(*ids.begin(), 4);
+}
+
 // ------------------------------------------------------------------------------------------
 // Sections
 

@@ -30,7 +30,7 @@ TEST(Presentation, FinishedSlideGetsItsShapesBeforeATrailingExtensionList) {
                "\"><p:nvSpPr><p:cNvPr id=\"9001\" name=\"Nova 9001\"/><p:cNvSpPr/><p:nvPr/>"
                "</p:nvSpPr><p:spPr/></p:sp>";
     });
-    EXPECT_THROW(prs.pkg.edit_part(slide.part), std::runtime_error);
+    EXPECT_THROW(prs.pkg.edit_part(slide.part), std::logic_error);
     const fs::path out = tmp.dir / "saida.pptx";
     save_presentation(prs, out.string());
 
@@ -214,9 +214,9 @@ TEST(Presentation, FinishedSlideTakesItsRelationshipsAlong) {
     }
     ASSERT_FALSE(expected.empty());
     finish_slide(prs, copy, [](std::string&) {});
-    EXPECT_THROW(prs.pkg.relationships(copy.part), std::runtime_error);
+    EXPECT_THROW(prs.pkg.relationships(copy.part), std::logic_error);
     EXPECT_THROW(prs.pkg.add_relationship(copy.part, REL_SLIDE, "ppt/slides/slide1.xml"),
-                 std::runtime_error);
+                 std::logic_error);
     const fs::path out = tmp.dir / "saida.pptx";
     save_presentation(prs, out.string());
 

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace quinzenas::presentation {
+
+// The namespaces of slide markup: DrawingML, PresentationML and its 2010 extensions (sections,
+// ink content parts, creation ids).
+inline constexpr const char* NS_A = "http://schemas.openxmlformats.org/drawingml/2006/main";
+inline constexpr const char* NS_P = "http://schemas.openxmlformats.org/presentationml/2006/main";
+inline constexpr const char* NS_P14 = "http://schemas.microsoft.com/office/powerpoint/2010/main";
+
+}  // namespace quinzenas::presentation

@@ -1,0 +1,39 @@
+#pragma once
+// Overlay markup one shape or one slide at a time, as the tests and fuzz targets build it.
+#include <string>
+#include <vector>
+
+#include "core/date.hpp"
+#include "deck/markup.hpp"
+#include "deck/overlays.hpp"
+#include "inputs/workbook.hpp"
+#include "schedule/geometry.hpp"
+
+namespace quinzenas::test {
+
+// One new shape id, as take_ids gives it.
+inline long long next_id(deck::Markup& markup) { return deck::take_ids(markup, 1).front().first; }
+
+// A rounded rectangle with the next id of `markup`.
+inline std::string make_roundrect_xml(deck::Markup& markup, const std::string& name, double x_emu,
+                                      double y_emu, double w_emu, double h_emu,
+                                      const std::string& fill_xml, long long adj,
+                                      const std::string& line_xml) {
+    std::string s;
+    deck::append_roundrect_xml(s, next_id(markup), {name, x_emu, y_emu, w_emu, h_emu, adj},
+                               fill_xml, line_xml);
+    return s;
+}
+
+// The overlays of `p_end` as shape markup, the slide taken as the only one: a failure names the
+// cells that fail by `p_end`.
+inline std::string overlay_shapes(const schedule::Plan& plan, core::Date p_end,
+                                  const std::vector<inputs::Quadrant>& quads, double marker_frac,
+                                  deck::Markup& markup) {
+    std::string shapes;
+    deck::append_overlays(
+        shapes, deck::plan_overlays(plan, p_end, p_end, quads, marker_frac, markup), markup);
+    return shapes;
+}
+
+}  // namespace quinzenas::test
