@@ -10,12 +10,10 @@ bash scripts/install-deps.sh windows
 bash scripts/windows/build-deps.sh
 
 out=$(pwd)/build-windows
-# Optimised as the Linux build is (-O2), without debugging symbols (-s).
-cmake -S . -B "$out/app" -DCMAKE_TOOLCHAIN_FILE="$(pwd)/cmake/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s -DQUINZENAS_TESTS=OFF -DQUINZENAS_WERROR=ON \
-  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$out" >/dev/null
-cmake --build "$out/app" -j "$(nproc)" --target quinzenas
+# The windows preset of CMakePresets.json: optimised as the Linux build is (-O2), without
+# debugging symbols (-s), configured in build-windows/app, the .exe in build-windows.
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(nproc)"
 
 # Only system DLLs may remain.
 dlls=$(x86_64-w64-mingw32-objdump -p "$out/quinzenas.exe" | sed -n 's/^[[:space:]]*DLL Name: //p')

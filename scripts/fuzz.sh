@@ -27,11 +27,11 @@ esac
 # clang-14 with its sanitizer and libFuzzer runtimes (libclang-rt-14-dev), and what the build needs.
 bash scripts/install-deps.sh fuzz
 
+# The fuzz preset of CMakePresets.json builds the fuzz_<target> of each target into build-fuzz.
 build=build-fuzz
 targets=(colours workbook deck)
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUINZENAS_FUZZ=ON -DQUINZENAS_WERROR=ON -DQUINZENAS_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
 
 # Largest input per target: room above the largest seed for the mutations to grow.
 declare -A max_len=([colours]=4096 [workbook]=65536 [deck]=98304)

@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 inputs="${1:-example}"
 bash scripts/install-deps.sh build
-cmake -S . -B build >/dev/null
-cmake --build build -j "$(nproc)" --target quinzenas
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)" --target quinzenas
 run=build/example-run
 rm -rf "$run" && mkdir -p "$run"
 cp "$inputs"/cores.json "$inputs"/*.xlsx "$inputs"/*.pptx "$run"/

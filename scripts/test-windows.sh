@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows program (scripts/build-windows.sh), checks its resources (version and
 # manifest) and runs every whole-run test against it under Wine: the Linux test binary of the
-# whole runs (built in build-win-linux, or in the folder that QUINZENAS_LINUX_BUILD names, such as
-# the build/ of scripts/test.sh) starts build-windows/quinzenas.exe with wine64 in a Wine prefix
+# whole runs (built by the default preset in build/, as scripts/test.sh builds it, or in the folder
+# that QUINZENAS_LINUX_BUILD names) starts build-windows/quinzenas.exe with wine64 in a Wine prefix
 # kept in build-windows/wine-prefix, and build-windows/hold_open.exe (tests/e2e/windows) to hold a
 # file open. Installs what it needs with apt-get; quick when everything is there and built.
 set -euo pipefail
@@ -19,8 +19,8 @@ bash scripts/windows/check-resources.sh build-windows/quinzenas.exe
 x86_64-w64-mingw32-gcc-win32 -municode -O2 -Wall -Wextra -Werror -static -s \
   tests/e2e/windows/hold_open.c -o build-windows/hold_open.exe
 
-linux_build=${QUINZENAS_LINUX_BUILD:-build-win-linux}
-cmake -S . -B "$linux_build" -DQUINZENAS_WERROR=ON >/dev/null
+linux_build=${QUINZENAS_LINUX_BUILD:-build}
+cmake --preset default -B "$linux_build" >/dev/null
 cmake --build "$linux_build" -j "$(nproc)" --target quinzenas_e2e_tests
 
 export QUINZENAS_WINE_EXE=$root/build-windows/quinzenas.exe

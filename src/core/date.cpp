@@ -67,4 +67,18 @@ std::optional<Date> parse_iso_date(std::string_view s) {
     return date;
 }
 
+std::string fmt(Date d) {
+    const unsigned dd = static_cast<unsigned>(d.day());
+    const unsigned mm = static_cast<unsigned>(d.month());
+    std::string s;
+    s += static_cast<char>('0' + dd / 10);
+    s += static_cast<char>('0' + dd % 10);
+    s += '/';
+    s += static_cast<char>('0' + mm / 10);
+    s += static_cast<char>('0' + mm % 10);
+    s += '/';
+    s += std::to_string(static_cast<int>(d.year()));
+    return s;
+}
+
 }  // namespace quinzenas::core

@@ -11,10 +11,6 @@ namespace quinzenas::core {
 
 namespace {
 
-bool starts_with(const std::wstring& s, const std::wstring& prefix) {
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
-
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 bool is_drive_letter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
@@ -43,8 +39,8 @@ std::wstring resolved_components(const std::wstring& rest) {
 }  // namespace
 
 std::wstring long_path_form(const std::wstring& path) {
-    if (starts_with(path, L"\\\\?\\") || starts_with(path, L"\\\\.\\") ||
-        starts_with(path, L"\\??\\")) {
+    if (path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\") ||
+        path.starts_with(L"\\??\\")) {
         return path;
     }
     // "C:\...": the drive, then the rest from the root.
@@ -68,8 +64,8 @@ std::wstring long_path_form(const std::wstring& path) {
 }
 
 std::wstring ordinary_path_form(const std::wstring& path) {
-    if (starts_with(path, L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
-    if (starts_with(path, L"\\\\?\\") && path.size() >= 6 && is_drive_letter(path[4]) &&
+    if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
+    if (path.starts_with(L"\\\\?\\") && path.size() >= 6 && is_drive_letter(path[4]) &&
         path[5] == L':') {
         return path.substr(4);
     }

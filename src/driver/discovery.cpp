@@ -13,19 +13,10 @@ namespace {
 
 using core::Stop;
 
-bool starts_with(const std::string& s, const std::string& prefix) {
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool ends_with(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() &&
-           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 }  // namespace
 
 bool matches_pattern(const std::string& pattern, const std::string& name) {
-    if (starts_with(name, ".")) return false;
+    if (name.starts_with('.')) return false;
     // Greedy matcher with one backtrack point: the last "*" seen.
     size_t p = 0, n = 0, star = std::string::npos, resume = 0;
     while (n < name.size()) {
@@ -52,8 +43,8 @@ std::string find_one(const std::vector<std::string>& patterns, const std::string
     std::vector<std::string> candidates;
     for (const std::string& pattern : patterns) {
         for (const std::string& name : names) {
-            if (!matches_pattern(pattern, name) || starts_with(name, "~$")) continue;
-            if (exclude_suffix && ends_with(name, *exclude_suffix)) continue;
+            if (!matches_pattern(pattern, name) || name.starts_with("~$")) continue;
+            if (exclude_suffix && name.ends_with(*exclude_suffix)) continue;
             candidates.push_back(core::join_path(folder, name));
         }
     }

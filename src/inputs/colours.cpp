@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
 #include "core/number_text.hpp"
-#include "core/paths.hpp"
 #include "core/quote.hpp"
 #include "core/stop.hpp"
+#include "core/text.hpp"
+#include "inputs/json_file.hpp"
 
 namespace quinzenas::inputs {
 
@@ -26,113 +25,12 @@ using core::Status;
 using core::Stop;
 using nlohmann::json;
 
-// Deepest nesting of arrays and objects a colours file may have.
-constexpr int MAX_JSON_DEPTH = 512;
-
-// Parses without building anything, to keep the parser's report of why a text is not JSON.
-struct ParseErrorReport : nlohmann::json_sax<json> {
-    std::string error;
-    std::size_t position = 0;  // characters read when the parser stopped
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t at, const std::string&, const json::exception& ex) override {
-        error = ex.what();
-        position = at;
-        return false;
-    }
-};
-
-// The line and column, counted from 1, of the character the parser stopped at, after the
-// `position` characters it read, as the parser itself counts them.
-std::pair<std::size_t, std::size_t> line_and_column(const std::string& text, std::size_t position) {
-    const std::string_view read = std::string_view(text).substr(0, position);
-    const std::size_t last_break = read.rfind('\n');
-    const std::size_t line =
-        1 + static_cast<std::size_t>(std::count(read.begin(), read.end(), '\n'));
-    return {line, last_break == std::string_view::npos ? position : position - last_break - 1};
-}
-
-// The offset of the first byte of `text` that is not part of a well-formed UTF-8 character (no
-// overlong forms, no surrogates, nothing past U+10FFFF), or npos when there is none.
-std::size_t first_bad_utf8(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto c = static_cast<unsigned char>(text[at]);
-        std::size_t length = 0;
-        unsigned char low = 0x80;  // the range of the second byte
-        unsigned char high = 0xBF;
-        if (c < 0x80) {
-            ++at;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) low = 0xA0;   // overlong
-            if (c == 0xED) high = 0x9F;  // surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) low = 0x90;   // overlong
-            if (c == 0xF4) high = 0x8F;  // past U+10FFFF
-        } else {
-            return at;
-        }
-        for (std::size_t i = 1; i < length; ++i) {
-            if (at + i >= text.size()) return at;
-            const auto next = static_cast<unsigned char>(text[at + i]);
-            if (i == 1 ? next < low || next > high : next < 0x80 || next > 0xBF) return at;
-        }
-        at += length;
-    }
-    return std::string_view::npos;
-}
-
-// The line and column, counted from 1 in characters, of the byte at `offset` of a text whose
-// bytes before it are whole UTF-8 characters.
-std::pair<std::size_t, std::size_t> character_place(std::string_view text, std::size_t offset) {
-    const std::string_view before = text.substr(0, offset);
-    const std::size_t last_break = before.rfind('\n');
-    const std::string_view line_start =
-        last_break == std::string_view::npos ? before : before.substr(last_break + 1);
-    const auto characters =
-        static_cast<std::size_t>(std::count_if(line_start.begin(), line_start.end(), [](char c) {
-            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        }));
-    return {1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')),
-            characters + 1};
-}
-
-// How to save the file again in the one encoding it may have, in the editor every Windows has.
-constexpr const char* SAVE_AS_UTF8 =
-    "abra-o no Bloco de Notas, escolha Arquivo > Salvar como, em Codificacao escolha \"UTF-8\" "
-    "(e nao \"UTF-8 com BOM\" nem \"ANSI\"), salve e execute novamente";
-
 // A value as the messages show it: as JSON, cut and escaped like any value quoted.
 std::string shown(const json& v) {
     return core::shown(v.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // The digits at the start of `s`, removed from it.
 std::string_view take_digits(std::string_view& s) {
@@ -144,7 +42,7 @@ std::string_view take_digits(std::string_view& s) {
 }
 
 std::optional<long long> parse_whole(std::string_view s) {
-    s = trim(s);
+    s = core::trim_ascii_space(s);
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
         negative = s.front() == '-';
@@ -152,11 +50,7 @@ std::optional<long long> parse_whole(std::string_view s) {
     }
     const std::string_view digits = take_digits(s);
     if (digits.empty() || !s.empty()) return std::nullopt;
-    const std::string text = (negative ? "-" : "") + std::string(digits);
-    long long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    return core::number_in<long long>((negative ? "-" : "") + std::string(digits));
 }
 
 // A decimal exponent, saturated far beyond any double's range.
@@ -167,7 +61,7 @@ long long exponent_value(std::string_view digits) {
 }
 
 std::optional<double> parse_decimal(std::string_view s) {
-    s = trim(s);
+    s = core::trim_ascii_space(s);
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
         negative = s.front() == '-';
@@ -242,55 +136,7 @@ void require_object(const json& v, const std::string& path) {
 }  // namespace
 
 nlohmann::json load_colours(const std::string& path) {
-    std::ifstream in(core::system_path(path), std::ios::binary);
-    if (!in) throw std::runtime_error("nao foi possivel abrir o arquivo de cores: " + path);
-    std::string text;
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        text.append(buf, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) throw std::runtime_error("nao foi possivel ler o arquivo de cores: " + path);
-    // The parser would skip a byte-order mark; the file is plain UTF-8 without one.
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        throw std::runtime_error(
-            "o arquivo de cores comeca com uma marca de ordem de bytes (BOM): " + path +
-            ": ele deve ser salvo em UTF-8 sem essa marca; " + SAVE_AS_UTF8);
-    }
-    // A file saved in another encoding (ANSI, Windows-1252) is told apart from a syntax error.
-    if (const std::size_t bad = first_bad_utf8(text); bad != std::string_view::npos) {
-        const auto [line, column] = character_place(text, bad);
-        char byte[8];
-        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[bad]));
-        throw std::runtime_error(
-            "o arquivo de cores nao esta em UTF-8: " + path + ": o byte " + byte + " na linha " +
-            std::to_string(line) + ", coluna " + std::to_string(column) +
-            " nao forma um caractere UTF-8 (o arquivo foi salvo em outra codificacao, como ANSI "
-            "ou Windows-1252, talvez por causa de um acento); " +
-            SAVE_AS_UTF8);
-    }
-    // Writing a value out, as the messages about wrong values do, recurses once per level of
-    // nesting: a file nested deeper than any written by hand is refused before it is written out.
-    const json::parser_callback_t within_depth = [&](int depth, json::parse_event_t, json&) {
-        if (depth > MAX_JSON_DEPTH) {
-            throw std::runtime_error("o arquivo de cores tem mais de " +
-                                     std::to_string(MAX_JSON_DEPTH) + " niveis aninhados: " + path);
-        }
-        return true;
-    };
-    json doc = json::parse(text, within_depth, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        ParseErrorReport report;
-        json::sax_parse(text, &report);
-        const auto [line, column] = line_and_column(text, report.position);
-        throw std::runtime_error(
-            "o arquivo de cores nao e um JSON valido: " + path +
-            ": o texto deixa de seguir as regras do JSON na linha " + std::to_string(line) +
-            ", coluna " + std::to_string(column) +
-            " (confira virgulas, aspas, chaves e colchetes ate esse ponto); o leitor de JSON "
-            "diz: " +
-            report.error);
-    }
-    return doc;
+    return read_json_file(path, "arquivo de cores");
 }
 
 std::string quoted(const JsonKey& key) {
@@ -354,7 +200,7 @@ std::string colour_of(const json& v, const JsonKey& key) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     const bool six_hex =
-        hex.size() == 6 && hex.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+        hex.size() == 6 && hex.find_first_not_of(core::HEX_DIGITS) == std::string::npos;
     if (!six_hex) {
         throw Stop("cor invalida " + core::quote(hex, '\'') + " no campo " + quoted(key) +
                    " no JSON de cores (use 6 digitos hexadecimais, como FF8800).");

@@ -25,9 +25,8 @@ inline constexpr std::array<ActivitySection, 3> JSON_KEY = {{
 inline constexpr std::array<core::Status, 2> STATUS_ENTRIES = {core::Status::andamento,
                                                                core::Status::concluido};
 
-// Reads the colours file whole and parses it as one JSON document (a leading byte-order mark is
-// refused). Throws std::runtime_error naming the file and, for a text that is no JSON, the line
-// and column where the reading stopped.
+// Reads the colours file as one JSON document (inputs::read_json_file, naming it "arquivo de
+// cores").
 nlohmann::json load_colours(const std::string& path);
 
 // The "quinzena" section. A "duracao_dias" below 1 is a Stop; other faults std::runtime_error.

@@ -1,11 +1,11 @@
 #include "inputs/workbook.hpp"
 
-#include <charconv>
 #include <stdexcept>
 #include <string_view>
 
 #include "core/quote.hpp"
 #include "core/stop.hpp"
+#include "core/text.hpp"
 #include "spreadsheet/spreadsheet.hpp"
 
 namespace quinzenas::inputs {
@@ -39,18 +39,14 @@ constexpr std::string_view UNICODE_SPACES[] = {
 // ends the run with an error rather than be skipped unseen.
 constexpr std::size_t MAX_CODE_CHARS = 200;
 
-bool is_ascii_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 std::string_view trimmed(std::string_view s) {
     for (bool cut = true; cut && !s.empty();) {
         cut = false;
-        if (is_ascii_space(s.front())) {
+        if (core::is_ascii_space(s.front())) {
             s.remove_prefix(1);
             cut = true;
         }
-        if (!s.empty() && is_ascii_space(s.back())) {
+        if (!s.empty() && core::is_ascii_space(s.back())) {
             s.remove_suffix(1);
             cut = true;
         }
@@ -85,13 +81,12 @@ bool could_be_code(std::string_view s) {
 }
 
 long long column_number(const std::string& digits, std::string_view code, std::size_t row) {
-    long long n = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (ec != std::errc() || end != digits.data() + digits.size()) {
+    const std::optional<long long> n = core::number_in<long long>(digits);
+    if (!n) {
         throw std::runtime_error("numero de coluna grande demais no quadrante " +
                                  core::quote(code) + " da celula " + cell_ref(row, COL_CODE));
     }
-    return n;
+    return *n;
 }
 
 // What a column of the sheet holds, as the reader's errors name its cells; `column` counts from
@@ -123,11 +118,7 @@ const Span& span_of(const Quadrant& q, Activity a) {
 }
 
 std::string cell_ref(std::size_t row, std::size_t column) {
-    std::string letters;
-    for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26) {
-        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
-    }
-    return std::string(SHEET_NAME) + "!" + letters + std::to_string(row);
+    return std::string(SHEET_NAME) + "!" + core::column_letters(column + 1) + std::to_string(row);
 }
 
 std::string code_cell(const Quadrant& q) { return cell_ref(q.row, COL_CODE); }

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "package/limits.hpp"
+
 struct libdeflate_compressor;
 
 namespace quinzenas::package {
@@ -23,9 +25,6 @@ struct Deflated {
     std::uint32_t crc = 0;
     std::uint64_t size = 0;
 };
-
-// Largest part we deflate; it is also the largest entry we read back.
-inline constexpr std::size_t MAX_PART_BYTES = std::size_t{512} << 20;
 
 // The deflate level of every new or edited part: the usual level, which zip tools also take.
 inline constexpr int DEFLATE_LEVEL = 6;

@@ -3,18 +3,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/text.hpp"
+
 namespace quinzenas::package {
 
 namespace {
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using core::ascii_lower;
+using core::hex_digit_value;
 
 std::string folder_of(const std::string& part) {
     const std::size_t slash = part.rfind('/');
@@ -25,14 +21,13 @@ std::string folder_of(const std::string& part) {
 // percent-encoded. "%" stays, for a part name is a URI already ("image%201.png").
 std::string as_uri_path(const std::string& name) {
     static constexpr std::string_view NOT_IN_URI = " \"#<>?[\\]^`{|}";
-    static constexpr char HEX[] = "0123456789ABCDEF";
     std::string out;
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F || NOT_IN_URI.find(c) != std::string_view::npos) {
             out += '%';
-            out += HEX[byte >> 4];
-            out += HEX[byte & 0xF];
+            out += core::HEX_DIGITS[byte >> 4];
+            out += core::HEX_DIGITS[byte & 0xF];
         } else {
             out += c;
         }
@@ -54,10 +49,10 @@ std::string canonical_form(std::string_view written) {
     out.reserve(written.size());
     for (std::size_t i = 0; i < written.size(); ++i) {
         const char c = written[i];
-        if (c == '%' && i + 2 < written.size() && hex_value(written[i + 1]) >= 0 &&
-            hex_value(written[i + 2]) >= 0) {
-            out += ascii_lower(
-                static_cast<char>(hex_value(written[i + 1]) * 16 + hex_value(written[i + 2])));
+        if (c == '%' && i + 2 < written.size() && hex_digit_value(written[i + 1]) >= 0 &&
+            hex_digit_value(written[i + 2]) >= 0) {
+            out += ascii_lower(static_cast<char>(hex_digit_value(written[i + 1]) * 16 +
+                                                 hex_digit_value(written[i + 2])));
             i += 2;
         } else {
             out += ascii_lower(c);
@@ -115,7 +110,7 @@ std::string resolve_reference(const std::string& source, std::string_view target
 std::string relative_reference(const std::string& source, const std::string& target) {
     std::string from = folder_of(source);
     std::string prefix;
-    while (!from.empty() && target.compare(0, from.size() + 1, from + "/") != 0) {
+    while (!from.empty() && !target.starts_with(from + "/")) {
         prefix += "../";
         from = folder_of(from);
     }

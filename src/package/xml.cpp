@@ -6,16 +6,12 @@
 
 #include <stdexcept>
 
-#include "core/quote.hpp"
-#include "package/xml_error.hpp"
+#include "package/limits.hpp"
+#include "package/xml_parser.hpp"
 
 namespace quinzenas::package {
 
 namespace {
-
-struct ParserCtxtFree {
-    void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
-};
 
 struct XmlCharFree {
     void operator()(xmlChar* p) const { xmlFree(p); }
@@ -25,21 +21,8 @@ struct DomWrapFree {
     void operator()(xmlDOMWrapCtxt* c) const { xmlDOMWrapFreeCtxt(c); }
 };
 
-// Office parts never carry a document type declaration; one in a part is refused before any of
-// its entities could be expanded.
-void refuse_doctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
-    auto* ctxt = static_cast<xmlParserCtxt*>(ctx);
-    ctxt->_private = ctxt;  // marks the refusal
-    xmlStopParser(ctxt);
-}
-
 // libxml2's private flag of xmlDOMWrapReconcileNamespaces that drops redundant declarations.
 constexpr int RECONCILE_REMOVE_REDUNDANT = 1;
-
-// A tree costs tens of times the bytes of its markup; the parts we read whole (slides, layouts,
-// relationships, workbook and styles) are kilobytes, so a part far beyond that is refused before
-// it could take gigabytes.
-constexpr size_t MAX_TREE_XML_BYTES = 16u << 20;
 
 constexpr int PARSE_OPTIONS = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
@@ -52,30 +35,21 @@ void reconcile(xmlNode* node) {
 
 }  // namespace
 
-std::string malformed_xml_text(const std::string& what, const xmlError* err, const char* fallback) {
-    std::string detail = err && err->message ? err->message : fallback;
-    while (!detail.empty() && detail.back() == '\n') detail.pop_back();
-    const std::string place = err && err->line > 0 ? " na linha " + std::to_string(err->line) +
-                                                         ", coluna " + std::to_string(err->int2)
-                                                   : "";
-    return "XML invalido em " + what + ": o texto da parte esta danificado ou mal escrito" + place +
-           "; o leitor de XML diz: " + core::shown(detail);
-}
-
 void XmlDocFree::operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 void XmlNodeFree::operator()(xmlNode* n) const { xmlFreeNode(n); }
 
 XmlDoc parse_xml(std::string_view bytes, const std::string& what) {
-    std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(xmlNewParserCtxt());
+    ParserCtxt ctxt(xmlNewParserCtxt());
     if (!ctxt) throw std::runtime_error("sem memoria para ler " + what);
-    ctxt->sax->internalSubset = refuse_doctype;
-    ctxt->sax->externalSubset = refuse_doctype;
-    if (bytes.size() > MAX_TREE_XML_BYTES) {
+    refuse_doctype(*ctxt->sax);
+    // A tree costs tens of times the bytes of its markup: a part far beyond what parts read whole
+    // take is refused before it could take gigabytes.
+    if (bytes.size() > MAX_WHOLE_PART_BYTES) {
         throw std::runtime_error("XML grande demais para ler inteiro: " + what);
     }
     XmlDoc doc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr,
                                  nullptr, PARSE_OPTIONS));
-    if (ctxt->_private) throw std::runtime_error("XML com declaracao DOCTYPE recusado: " + what);
+    throw_if_doctype(*ctxt, what);
     if (!doc || !ctxt->wellFormed || !xmlDocGetRootElement(doc.get())) {
         throw std::runtime_error(
             malformed_xml_text(what, xmlCtxtGetLastError(ctxt.get()), "documento vazio"));

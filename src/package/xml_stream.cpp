@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "package/xml_error.hpp"
+#include "package/xml_parser.hpp"
 
 namespace quinzenas::package {
 
@@ -16,14 +16,14 @@ namespace {
 
 constexpr int READER_OPTIONS = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
-// Where the SAX callbacks keep the handler, the element depth and the first failure.
+// Where the SAX callbacks keep the handler, the element depth and the first failure. The
+// callbacks get the parser's context, which holds the state in its `_private`.
 struct SaxState {
     SaxHandler* handler;
     std::span<const char* const> namespaces;
     xmlParserCtxt* ctxt;
     std::string what;
     int depth = 0;
-    bool doctype = false;
     std::exception_ptr failure;
 
     bool wanted(const xmlChar* uri) const {
@@ -38,7 +38,7 @@ struct SaxState {
 // is stopped, and the failure is thrown again once the parser has returned.
 template <typename Event>
 void deliver(void* ctx, Event&& event) {
-    auto* st = static_cast<SaxState*>(ctx);
+    auto* st = static_cast<SaxState*>(static_cast<xmlParserCtxt*>(ctx)->_private);
     if (st->failure) return;
     try {
         event(*st);
@@ -76,17 +76,6 @@ void sax_text(void* ctx, const xmlChar* chars, int len) {
     });
 }
 
-// Parts never carry a document type declaration: one is refused before anything after it is read.
-void sax_doctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
-    auto* st = static_cast<SaxState*>(ctx);
-    st->doctype = true;
-    xmlStopParser(st->ctxt);
-}
-
-struct ParserCtxtFree {
-    void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
-};
-
 }  // namespace
 
 std::optional<std::string_view> SaxAttributes::value(const char* name) const {
@@ -108,17 +97,17 @@ void stream_entry(const ZipReader& z, std::uint64_t entry, const std::string& wh
     sax.endElementNs = sax_end;
     sax.characters = sax_text;
     sax.cdataBlock = sax_text;
-    sax.internalSubset = sax_doctype;
-    sax.externalSubset = sax_doctype;
-    SaxState state{&handler, namespaces, nullptr, what, 0, false, nullptr};
-    std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(
-        xmlCreatePushParserCtxt(&sax, &state, nullptr, 0, nullptr));
+    refuse_doctype(sax);
+    SaxState state{&handler, namespaces, nullptr, what, 0, nullptr};
+    // No user data: the callbacks get the context itself.
+    ParserCtxt ctxt(xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr));
     if (!ctxt) throw std::runtime_error("sem memoria para ler " + what);
+    ctxt->_private = &state;
     state.ctxt = ctxt.get();
     xmlCtxtUseOptions(ctxt.get(), READER_OPTIONS);
     const auto check = [&] {
         if (state.failure) std::rethrow_exception(state.failure);
-        if (state.doctype) throw std::runtime_error("XML com declaracao DOCTYPE recusado: " + what);
+        throw_if_doctype(*ctxt, what);
         if (!ctxt->wellFormed) {
             throw std::runtime_error(
                 malformed_xml_text(what, xmlCtxtGetLastError(ctxt.get()), "erro de leitura"));

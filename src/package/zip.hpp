@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "package/limits.hpp"
+
 // libzip's archive type, known outside zip.cpp by name only.
 struct zip;
 typedef struct zip zip_t;
@@ -26,16 +28,6 @@ struct ZipReader {
     ZipHandle zip;
 };
 
-// What an entry may take once inflated, by its use; an entry that claims more is refused before
-// any byte of it is inflated, and one that inflates to more than it claims is refused as soon as
-// it does.
-// A part parsed whole: its tree costs tens of times its bytes, and the parts read so (slides,
-// layouts, relationships, the workbook, styles) are kilobytes.
-inline constexpr std::uint64_t MAX_WHOLE_PART_BYTES = 16ull << 20;
-// A part streamed piece by piece (the worksheet, the shared strings): held in pieces of 64 KiB,
-// it costs time, not memory; a million rows of eight filled cells are about 300 MB.
-inline constexpr std::uint64_t MAX_STREAMED_PART_BYTES = 512ull << 20;
-
 ZipReader open_zip(const std::string& path);
 std::vector<std::string> entry_names(const ZipReader& z);
 std::optional<std::uint64_t> find_entry(const ZipReader& z, const std::string& name);
@@ -46,7 +38,7 @@ std::string read_entry(const ZipReader& z, std::uint64_t index,
 // `max_bytes`.
 void read_entry_chunks(const ZipReader& z, std::uint64_t index,
                        const std::function<void(std::string_view chunk)>& on_chunk,
-                       std::uint64_t max_bytes = MAX_STREAMED_PART_BYTES);
+                       std::uint64_t max_bytes = MAX_PART_BYTES);
 // Throws when the entry is missing.
 std::string read_entry(const ZipReader& z, const std::string& name,
                        std::uint64_t max_bytes = MAX_WHOLE_PART_BYTES);

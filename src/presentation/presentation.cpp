@@ -3,10 +3,10 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
 
 #include "core/stop.hpp"
+#include "core/text.hpp"
 #include "presentation/shapes.hpp"
 
 namespace quinzenas::presentation {
@@ -28,11 +28,6 @@ constexpr const char* EMPTY_SLIDE =
     "</p:nvGrpSpPr><p:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"0\" cy=\"0\"/>"
     "<a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"0\" cy=\"0\"/></a:xfrm></p:grpSpPr></p:spTree>"
     "</p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sld>";
-
-bool parse_u32(const std::string& s, std::uint32_t& out) {
-    const char* end = s.data() + s.size();
-    return !s.empty() && std::from_chars(s.data(), end, out).ptr == end;
-}
 
 std::uint32_t next_slide_id(Presentation& prs) {
     std::uint32_t id;
@@ -67,24 +62,20 @@ Presentation open_presentation(const std::string& path) {
     }
     prs.sld_id_lst = first_child(top, NS_P, "sldIdLst");
     for (xmlNode* e : slide_id_entries(prs)) {
-        std::uint32_t id = 0;
-        if (parse_u32(attr(e, "id").value_or(""), id)) {
-            prs.slide_ids.insert(id);
-            prs.max_slide_id = std::max(prs.max_slide_id, id);
+        if (const auto id = core::number_in<std::uint32_t>(attr(e, "id").value_or(""))) {
+            prs.slide_ids.insert(*id);
+            prs.max_slide_id = std::max(prs.max_slide_id, *id);
         }
     }
     for (const std::string& name : prs.pkg.part_names()) {
         const std::string canonical = canonical_form(name);
         const std::string_view prefix = "ppt/slides/slide";
-        long long n = 0;
-        const char* end = canonical.data() + canonical.size() - 4;
+        if (!canonical.starts_with(prefix) || !canonical.ends_with(".xml")) continue;
+        const std::string_view digits =
+            std::string_view(canonical).substr(prefix.size(), canonical.size() - prefix.size() - 4);
         // A slide numbered too high to count on is passed over; new names are checked anyway.
-        if (canonical.size() > prefix.size() + 4 && canonical.starts_with(prefix) &&
-            canonical.ends_with(".xml") &&
-            std::from_chars(canonical.data() + prefix.size(), end, n).ptr == end &&
-            n >= prs.next_slide_number && n < INT32_MAX) {
-            prs.next_slide_number = n + 1;
-        }
+        const std::optional<long long> n = core::number_in<long long>(digits);
+        if (n && *n >= prs.next_slide_number && *n < INT32_MAX) prs.next_slide_number = *n + 1;
     }
     return prs;
 }

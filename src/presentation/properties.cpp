@@ -1,7 +1,9 @@
 #include "presentation/properties.hpp"
 
-#include <charconv>
+#include <optional>
 #include <string>
+
+#include "core/text.hpp"
 
 namespace quinzenas::presentation {
 
@@ -25,11 +27,9 @@ void update_slide_count(Presentation& prs, std::size_t hidden_added) {
     }
     xmlNode* hidden = first_child(top, NS_EXTENDED_PROPS, "HiddenSlides");
     if (!hidden || hidden_added == 0) return;
-    std::size_t before = 0;
-    const std::string text = text_of(hidden);
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), before);
-    if (ec != std::errc() || end != text.data() + text.size()) return;
-    set_text(hidden, std::to_string(before + hidden_added));
+    const std::optional<std::size_t> before = core::number_in<std::size_t>(text_of(hidden));
+    if (!before) return;
+    set_text(hidden, std::to_string(*before + hidden_added));
 }
 
 }  // namespace quinzenas::presentation

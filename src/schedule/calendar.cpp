@@ -1,14 +1,11 @@
 #include "schedule/calendar.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <stdexcept>
 
-#include "core/listing.hpp"
-#include "core/number_text.hpp"
-#include "core/quote.hpp"
 #include "core/stop.hpp"
+#include "inputs/cell_words.hpp"
 
 namespace quinzenas::schedule {
 
@@ -20,69 +17,19 @@ using std::chrono::sys_days;
 using std::chrono::year;
 
 using core::Activity;
-using core::number_text;
 using core::Stop;
+using inputs::cell_words;
 using inputs::CellValue;
+using inputs::DateCell;
 using inputs::FortnightSettings;
 using inputs::Quadrant;
 using inputs::Span;
-using spreadsheet::DateTime;
+using inputs::undated_list;
+using inputs::value_words;
 using spreadsheet::Duration;
-using spreadsheet::TimeOfDay;
 
 const long long FIRST_DAY = sys_days{year{1} / month{1} / day{1}}.time_since_epoch().count();
 const long long LAST_DAY = sys_days{year{9999} / month{12} / day{31}}.time_since_epoch().count();
-
-// "12:30", or "12:30:15" when the seconds are not whole minutes.
-std::string clock_text(double seconds) {
-    if (!(seconds >= 0 && seconds < 1e9)) return number_text(seconds) + " segundos";
-    const long long total = static_cast<long long>(seconds);
-    const auto two = [](long long n) { return (n < 10 ? "0" : "") + std::to_string(n); };
-    std::string s = two(total / 3600) + ":" + two(total / 60 % 60);
-    if (total % 60 != 0) s += ":" + two(total % 60);
-    return s;
-}
-
-// A start or end that is not a date, as the planner would recognise it in the workbook: its kind
-// and its value.
-std::string describe(const CellValue& v) {
-    struct Describe {
-        std::string operator()(const std::monostate&) const { return "vazio"; }
-        std::string operator()(const std::string& s) const {
-            return "texto " + core::quote(s, '\'');
-        }
-        std::string operator()(double d) const { return "numero " + number_text(d); }
-        std::string operator()(bool b) const {
-            return std::string("valor logico ") + (b ? "VERDADEIRO" : "FALSO");
-        }
-        std::string operator()(const DateTime& dt) const {
-            return "data e hora " + fmt(dt.date) + " " + clock_text(dt.seconds);
-        }
-        std::string operator()(const Date& d) const { return "data " + fmt(d); }
-        std::string operator()(const TimeOfDay& t) const { return "hora " + clock_text(t.seconds); }
-        std::string operator()(const Duration& u) const {
-            return "duracao de " + number_text(u.days) + " dias";
-        }
-    };
-    return std::visit(Describe{}, v);
-}
-
-// What a start or end is to the planner: "inicio da geotecnia do quadrante 1-2/D-C".
-std::string role_words(const Quadrant& q, Activity a, bool end) {
-    return std::string(end ? "termino" : "inicio") + " da " + core::activity_name(a) +
-           " do quadrante " + inputs::code_of(q);
-}
-
-// A start or end of the workbook: its cell, and what it is to the planner.
-// "Planejamento!C5 (inicio da geotecnia do quadrante 1-2/D-C)"
-std::string cell_words(const Quadrant& q, Activity a, bool end) {
-    return inputs::date_cell(q, a, end) + " (" + role_words(q, a, end) + ")";
-}
-
-// One line of a list of cells that hold no date: "Planejamento!C5: texto 'x' (inicio da ...)".
-std::string undated_line(const Quadrant& q, Activity a, bool end, const CellValue& v) {
-    return inputs::date_cell(q, a, end) + ": " + describe(v) + " (" + role_words(q, a, end) + ")";
-}
 
 // Values that count as no date at all: besides an empty cell, the number zero, the empty text,
 // FALSE and a zero duration.
@@ -109,20 +56,12 @@ const CellValue* undated_operand(const CellValue& inicio, const CellValue& termi
 // data: numero 0".
 std::string undated_text(const CellValue& inicio, const CellValue* bad) {
     return std::string("o ") + (bad == &inicio ? "inicio" : "termino") +
-           " de uma atividade nao e uma data: " + describe(*bad);
+           " de uma atividade nao e uma data: " + value_words(*bad);
 }
 
-// A start or end that is present: its quadrant, activity, side and value.
-struct Collected {
-    const Quadrant* quad;
-    Activity act;
-    bool end;
-    const CellValue* value;
-};
-
 // Every start and end present, in quadrant order and within a quadrant geo, inf, sup.
-std::vector<Collected> collect(const std::vector<Quadrant>& quads) {
-    std::vector<Collected> dates;
+std::vector<DateCell> collect(const std::vector<Quadrant>& quads) {
+    std::vector<DateCell> dates;
     for (const Quadrant& q : quads) {
         for (const Activity a : {Activity::geo, Activity::inf, Activity::sup}) {
             const Span& span = inputs::span_of(q, a);
@@ -138,12 +77,12 @@ long long day_number(Date d) { return sys_days{d}.time_since_epoch().count(); }
 // The latest and the earliest of the dates among `dates` (values that are no date are left to
 // build_periods), or nulls when there is none.
 struct Extremes {
-    const Collected* latest = nullptr;
-    const Collected* earliest = nullptr;
+    const DateCell* latest = nullptr;
+    const DateCell* earliest = nullptr;
 };
-Extremes extremes(const std::vector<Collected>& dates) {
+Extremes extremes(const std::vector<DateCell>& dates) {
     Extremes e;
-    for (const Collected& c : dates) {
+    for (const DateCell& c : dates) {
         const Date* d = std::get_if<Date>(c.value);
         if (!d) continue;
         if (!e.latest || *d > std::get<Date>(*e.latest->value)) e.latest = &c;
@@ -176,27 +115,20 @@ std::vector<Period> build_periods(const std::vector<Quadrant>& quads,
         throw std::runtime_error("duracao da quinzena menor que 1 dia: " +
                                  std::to_string(settings.period_days));
     }
-    const std::vector<Collected> dates = collect(quads);
+    const std::vector<DateCell> dates = collect(quads);
     if (dates.empty()) throw Stop("a planilha nao tem nenhuma data preenchida.");
-    std::vector<std::string> undated;
-    const Collected* first_undated = nullptr;
-    for (const Collected& c : dates) {
-        if (std::holds_alternative<Date>(*c.value)) continue;
-        if (!first_undated) first_undated = &c;
-        undated.push_back(undated_line(*c.quad, c.act, c.end, *c.value));
+    std::vector<DateCell> undated;
+    for (const DateCell& c : dates) {
+        if (!std::holds_alternative<Date>(*c.value)) undated.push_back(c);
     }
-    if (first_undated) {
-        const Collected& c = *first_undated;
-        std::string text =
+    if (!undated.empty()) {
+        const DateCell& c = undated.front();
+        throw std::runtime_error(
             "a planilha tem, entre as datas de inicio e termino, um valor que nao e data: " +
-            describe(*c.value) + " na celula " + cell_words(*c.quad, c.act, c.end);
-        if (undated.size() > 1) {
-            text += "\nCelulas de inicio e termino que nao sao datas (" +
-                    std::to_string(undated.size()) + "):" + core::listing(undated);
-        }
-        throw std::runtime_error(text);
+            value_words(*c.value) + " na celula " + cell_words(*c.quad, c.act, c.end) +
+            undated_list(undated));
     }
-    const Collected& latest = *extremes(dates).latest;
+    const DateCell& latest = *extremes(dates).latest;
     const Date data_fim = std::get<Date>(*latest.value);
 
     if (data_fim < settings.start) {
@@ -238,7 +170,7 @@ std::vector<Period> build_periods(const std::vector<Quadrant>& quads,
 void require_periods_within(const std::vector<Quadrant>& quads, const FortnightSettings& settings,
                             long long max_periods) {
     if (settings.period_days < 1) return;  // build_periods reports it
-    const std::vector<Collected> dates = collect(quads);
+    const std::vector<DateCell> dates = collect(quads);
     const Extremes e = extremes(dates);
     if (!e.latest) return;
     const Date latest = std::get<Date>(*e.latest->value);
@@ -283,21 +215,17 @@ Status quadrant_status(const Quadrant& q, Activity a, Date p_end,
     const CellValue* bad = undated_operand(s.start, s.end, p_end);
     if (!bad) return status(s.start, s.end, p_end);
 
-    std::string text = undated_text(s.start, bad) + " na celula " + cell_words(q, a, bad == &s.end);
-    std::vector<std::string> undated;
+    std::vector<DateCell> undated;
     for (const Quadrant& other : quads) {
         for (const Activity b : {Activity::geo, Activity::inf, Activity::sup}) {
             const Span& span = inputs::span_of(other, b);
             if (const CellValue* v = undated_operand(span.start, span.end, last_end)) {
-                undated.push_back(undated_line(other, b, v == &span.end, *v));
+                undated.push_back({&other, b, v == &span.end, v});
             }
         }
     }
-    if (undated.size() > 1) {
-        text += "\nCelulas de inicio e termino que nao sao datas (" +
-                std::to_string(undated.size()) + "):" + core::listing(undated);
-    }
-    throw std::runtime_error(text);
+    throw std::runtime_error(undated_text(s.start, bad) + " na celula " +
+                             cell_words(q, a, bad == &s.end) + undated_list(undated));
 }
 
 bool drawn_by(const Quadrant& q, Date last_end) {
@@ -306,20 +234,6 @@ bool drawn_by(const Quadrant& q, Date last_end) {
         if (start && *start <= last_end) return true;
     }
     return false;
-}
-
-std::string fmt(Date d) {
-    const unsigned dd = static_cast<unsigned>(d.day());
-    const unsigned mm = static_cast<unsigned>(d.month());
-    std::string s;
-    s += static_cast<char>('0' + dd / 10);
-    s += static_cast<char>('0' + dd % 10);
-    s += '/';
-    s += static_cast<char>('0' + mm / 10);
-    s += static_cast<char>('0' + mm % 10);
-    s += '/';
-    s += std::to_string(static_cast<int>(d.year()));
-    return s;
 }
 
 std::string fmt_num(long long num) {

@@ -56,8 +56,8 @@ Status quadrant_status(const inputs::Quadrant& q, core::Activity a, Date p_end,
 // has a start date no later than that.
 bool drawn_by(const inputs::Quadrant& q, Date last_end);
 
-// dd/mm/yyyy, the year without leading zeros.
-std::string fmt(Date d);
+// dd/mm/yyyy (core/date).
+using core::fmt;
 
 // A period number as shown to the planner: 0 to 9 with a leading zero ("02"), others plain.
 std::string fmt_num(long long num);

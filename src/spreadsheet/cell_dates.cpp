@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/date.hpp"
+#include "core/text.hpp"
 
 namespace quinzenas::spreadsheet {
 
@@ -35,12 +36,12 @@ constexpr double SECONDS_PER_DAY = 86400;
 // Serials past this lie beyond the year 9999 in either date system.
 constexpr double MAX_SERIAL = 3'000'000;
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using core::ascii_lower;
 
 bool starts_with_nocase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i) {
-        if (lower(s[i]) != lower(prefix[i])) return false;
+        if (ascii_lower(s[i]) != ascii_lower(prefix[i])) return false;
     }
     return true;
 }
@@ -48,10 +49,10 @@ bool starts_with_nocase(std::string_view s, std::string_view prefix) {
 // [h], [hh], [m], [mm], [s], [ss]: one time letter repeated.
 bool is_elapsed_bracket(std::string_view inside) {
     if (inside.empty()) return false;
-    const char first = lower(inside[0]);
+    const char first = ascii_lower(inside[0]);
     if (first != 'h' && first != 'm' && first != 's') return false;
     for (char c : inside) {
-        if (lower(c) != first) return false;
+        if (ascii_lower(c) != first) return false;
     }
     return true;
 }
@@ -140,7 +141,7 @@ FormatKind format_code_kind(std::string_view code) {
         } else if (starts_with_nocase(code.substr(i), "a/p")) {
             i += 2;
         } else {
-            switch (lower(c)) {
+            switch (ascii_lower(c)) {
                 case 'd':
                 case 'y':
                     date = true;

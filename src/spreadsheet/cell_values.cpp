@@ -1,36 +1,23 @@
 #include "spreadsheet/cell_values.hpp"
 
-#include <charconv>
 #include <stdexcept>
 
 #include "core/quote.hpp"
+#include "core/text.hpp"
 
 namespace quinzenas::spreadsheet {
 
 namespace {
 
-std::string column_name(std::size_t column) {
-    std::string name;
-    for (; column > 0; column = (column - 1) / 26) {
-        name.insert(name.begin(), static_cast<char>('A' + (column - 1) % 26));
-    }
-    return name;
-}
-
 std::string cell_name(std::size_t row, std::size_t column) {
-    return column_name(column) + std::to_string(row);
+    return core::column_letters(column) + std::to_string(row);
 }
 
 std::optional<std::size_t> parse_count(std::string_view text, std::size_t max) {
-    std::size_t n = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (ec != std::errc() || end != text.data() + text.size() || n < 1 || n > max) {
-        return std::nullopt;
-    }
+    const std::optional<std::size_t> n = core::number_in<std::size_t>(text);
+    if (!n || *n < 1 || *n > max) return std::nullopt;
     return n;
 }
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 [[noreturn]] void bad_cell(const RawCell& c, const SheetContext& ctx, const std::string& why) {
     throw std::runtime_error(why + " na celula " + cell_words(ctx, c.row, c.column) + " de " +
@@ -66,32 +53,20 @@ CellValue text_value(std::string text, bool cut, const RawCell& c, const SheetCo
 }
 
 double number_of(const RawCell& c, const SheetContext& ctx) {
-    std::string_view text = *c.v;
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' ||
-                             text.front() == '\r')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
-                             text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
-        bad_cell(c, ctx, "numero invalido " + core::quote(*c.v));
-    }
-    return v;
+    // XML white space around the number: no other ASCII white space can stand in XML.
+    std::string_view text = core::trim_ascii_space(*c.v);
+    if (text.starts_with('+')) text.remove_prefix(1);
+    const std::optional<double> v = core::number_in<double>(text);
+    if (!v) bad_cell(c, ctx, "numero invalido " + core::quote(*c.v));
+    return *v;
 }
 
 FormatKind format_of(const RawCell& c, const SheetContext& ctx) {
     std::size_t index = 0;
     if (c.style) {
-        const auto [end, ec] =
-            std::from_chars(c.style->data(), c.style->data() + c.style->size(), index);
-        if (ec != std::errc() || end != c.style->data() + c.style->size()) {
-            bad_cell(c, ctx, "estilo invalido " + core::quote(*c.style));
-        }
+        const std::optional<std::size_t> n = core::number_in<std::size_t>(*c.style);
+        if (!n) bad_cell(c, ctx, "estilo invalido " + core::quote(*c.style));
+        index = *n;
     }
     if (index < ctx.formats.size()) return ctx.formats[index];
     // A workbook without styles has only the default style.
@@ -104,11 +79,7 @@ long hex4(std::string_view s, std::size_t at) {
     if (at + 4 > s.size()) return -1;
     long v = 0;
     for (std::size_t i = at; i < at + 4; ++i) {
-        const char c = s[i];
-        const int d = c >= '0' && c <= '9'   ? c - '0'
-                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                             : -1;
+        const int d = core::hex_digit_value(s[i]);
         if (d < 0) return -1;
         v = v * 16 + d;
     }
@@ -187,7 +158,7 @@ std::size_t row_number(const std::string& text, const SheetContext& ctx) {
 std::size_t column_of(const std::string& ref, const SheetContext& ctx) {
     std::size_t column = 0, i = 0;
     for (; i < ref.size() && column <= MAX_COLUMN; ++i) {
-        const char c = ascii_lower(ref[i]);
+        const char c = core::ascii_lower(ref[i]);
         if (c < 'a' || c > 'z') break;
         column = column * 26 + static_cast<std::size_t>(c - 'a' + 1);
     }
@@ -228,12 +199,11 @@ CellValue value_of(const RawCell& c, const SheetContext& ctx) {
         bad_cell(c, ctx, "data fora do calendario (numero de serie " + core::shown(v) + ")");
     }
     if (type == "s") {
-        std::size_t index = 0;
-        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), index);
-        if (ec != std::errc() || end != v.data() + v.size() || index >= ctx.strings.size()) {
+        const std::optional<std::size_t> index = core::number_in<std::size_t>(v);
+        if (!index || *index >= ctx.strings.size()) {
             bad_cell(c, ctx, "indice de texto compartilhado invalido " + core::quote(v));
         }
-        return text_value(std::string(ctx.strings.at(index)), ctx.strings.cut[index], c, ctx);
+        return text_value(std::string(ctx.strings.at(*index)), ctx.strings.cut[*index], c, ctx);
     }
     if (type == "str") return text_value(decoded(v), false, c, ctx);
     if (type == "e") return text_value(v, false, c, ctx);

@@ -1,10 +1,10 @@
 #include "spreadsheet/workbook_styles.hpp"
 
-#include <charconv>
 #include <map>
 #include <optional>
 #include <stdexcept>
 
+#include "core/text.hpp"
 #include "spreadsheet/sheet_parts.hpp"
 #include "spreadsheet/spreadsheetml.hpp"
 
@@ -40,13 +40,12 @@ std::vector<FormatKind> read_style_formats(const ZipReader& z, const std::string
     }
     const auto format_id = [&](xmlNode* node) {
         const std::string text = attr(node, "numFmtId").value_or("0");
-        long id = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-        if (ec != std::errc() || end != text.data() + text.size() || id < 0) {
+        const std::optional<long> id = core::number_in<long>(text);
+        if (!id || *id < 0) {
             throw std::runtime_error("numFmtId invalido em " + styles_part + " de " + z.path +
                                      ": \"" + text + "\"");
         }
-        return id;
+        return *id;
     };
     std::map<long, FormatKind> custom;
     for (xmlNode* f : main_children(first_main_child(sheet, "numFmts"), "numFmt")) {
