@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     const auto t0 = std::chrono::steady_clock::now();
-    const std::size_t slides = assemble_deck(argv[1], argv[2], periods, quads, tables, markup);
+    const std::size_t slides = assemble_deck(argv[1], argv[2], periods, quads, tables, {}, markup);
     const auto t1 = std::chrono::steady_clock::now();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -508,9 +508,24 @@ def core_xml(title):
 
 
 @dataclass
+class PlanImage:
+    """A site-plan picture of the fortnight slide: its shape name, PNG bytes and placement (the
+    slide rectangle of its visible part, and what is cropped off each edge, in 1/1000 %)."""
+    name: str
+    png: bytes
+    off: tuple
+    ext: tuple
+    src_rect: dict = None
+    descr: str = ""
+
+
+@dataclass
 class Fortnight:
     """Options of the fortnight slide. The defaults give the example's slide."""
     title_name: str = TITLE_NAME
+    # The site-plan pictures, in place of the example's two (every Fortnight slide of a deck
+    # shows the same ones).
+    plan: list = None
     layout: str = "blank"
     # Adds a top-level group that holds a text box named "CaixaDeTexto 5".
     title_in_group: bool = False
@@ -548,11 +563,17 @@ def legend_group(sid):
     return group(sid, "Legenda", x0, y0, cx, cy, children), next_id
 
 
-def fortnight_shapes(opts, rid_im1, rid_im2, rid_thumb=None, rid_link=None):
-    shapes = [
-        picture(2, "Planta 1", rid_im1, *IM1_OFF, *IM1_EXT, descr="Planta - eixos 1 a 26"),
-        picture(3, "Planta 2", rid_im2, *IM2_OFF, *IM2_EXT, src_rect=IM2_SRC_RECT,
-                descr="Planta - eixos 26 a 48"),
+def fortnight_shapes(opts, rid_im1, rid_im2, rid_thumb=None, rid_link=None, plan_rids=()):
+    if opts.plan:
+        shapes = [picture(2 + i, p.name, rid, *p.off, *p.ext, src_rect=p.src_rect, descr=p.descr)
+                  for i, (p, rid) in enumerate(zip(opts.plan, plan_rids))]
+    else:
+        shapes = [
+            picture(2, "Planta 1", rid_im1, *IM1_OFF, *IM1_EXT, descr="Planta - eixos 1 a 26"),
+            picture(3, "Planta 2", rid_im2, *IM2_OFF, *IM2_EXT, src_rect=IM2_SRC_RECT,
+                    descr="Planta - eixos 26 a 48"),
+        ]
+    shapes += [
         text_box(6, opts.title_name, 16846, 250000, 9200000, 600000,
                  [paragraph([run("Acompanhamento ", 2200, bold=True, colour="1F2A36"),
                              run("Quinzena XX (dd/mm/aaaa a dd/mm/aaaa)", 2200,
@@ -604,13 +625,16 @@ def build_deck(path, slides, pictures, title="Acompanhamento da obra"):
     """Writes a deck to `path`.
 
     `slides` is a list of TextSlide and Fortnight items, in presentation order; `pictures` is the
-    pair of PNG images (im1, im2) that every Fortnight slide shows.
+    pair of PNG images (im1, im2) that every Fortnight slide shows, unless its `plan` gives its
+    pictures.
     """
     pkg = Package()
     pres = "ppt/presentation.xml"
     master = "ppt/slideMasters/slideMaster1.xml"
     theme = "ppt/theme/theme1.xml"
     im1, im2 = "ppt/media/image1.png", "ppt/media/image2.png"
+    plan = next((s.plan for s in slides if isinstance(s, Fortnight) and s.plan), None)
+    plan_media = [f"ppt/media/image{i}.png" for i in range(1, len(plan) + 1)] if plan else []
     layout_part = {k: f"ppt/slideLayouts/slideLayout{i}.xml"
                    for i, k in enumerate(LAYOUT_ORDER, start=1)}
     has_notes = any(isinstance(s, Fortnight) and s.notes for s in slides)
@@ -640,12 +664,13 @@ def build_deck(path, slides, pictures, title="Acompanhamento da obra"):
             pkg.add(part, CT_SLIDE, slide_xml(text_slide_shapes(s)))
             continue
         pkg.relate(part, RT_SLIDE_LAYOUT, layout_part[s.layout])
-        rid_im1 = pkg.relate(part, RT_IMAGE, im1)
-        rid_im2 = pkg.relate(part, RT_IMAGE, im2)
+        plan_rids = [pkg.relate(part, RT_IMAGE, m) for m in plan_media]
+        rid_im1 = pkg.relate(part, RT_IMAGE, im1) if not plan else None
+        rid_im2 = pkg.relate(part, RT_IMAGE, im2) if not plan else None
         rid_thumb = pkg.relate(part, RT_IMAGE, im1) if s.grouped_picture else None
         rid_link = (pkg.relate(part, RT_HYPERLINK, s.hyperlink, external=True)
                     if s.hyperlink else None)
-        shapes, ext_lst = fortnight_shapes(s, rid_im1, rid_im2, rid_thumb, rid_link)
+        shapes, ext_lst = fortnight_shapes(s, rid_im1, rid_im2, rid_thumb, rid_link, plan_rids)
         pkg.add(part, CT_SLIDE, slide_xml(shapes, ext_lst))
         if s.notes:
             n_notes += 1
@@ -665,7 +690,10 @@ def build_deck(path, slides, pictures, title="Acompanhamento da obra"):
         pkg.relate(notes_master, RT_THEME, theme2)
         pkg.add(notes_master, CT_NOTES_MASTER, notes_master_xml())
         pkg.add(theme2, CT_THEME, theme_xml("Anotacoes"))
-    if any(isinstance(s, Fortnight) for s in slides):
+    if plan:
+        for m, p in zip(plan_media, plan):
+            pkg.add(m, CT_PNG, p.png)
+    elif any(isinstance(s, Fortnight) for s in slides):
         pkg.add(im1, CT_PNG, pictures[0])
         pkg.add(im2, CT_PNG, pictures[1])
     pkg.add("ppt/presProps.xml", CT_PRES_PROPS, PRES_PROPS_XML)

@@ -10,6 +10,7 @@
 #include "deck/assembly.hpp"
 #include "deck/markup.hpp"
 #include "inputs/colours.hpp"
+#include "inputs/site_plan.hpp"
 #include "inputs/workbook.hpp"
 #include "schedule/calendar.hpp"
 #include "schedule/geometry.hpp"
@@ -61,7 +62,13 @@ inline void run_colours(const std::string& path) {
     const nlohmann::json doc = load_colours(path);
     const FortnightSettings settings = read_fortnight_settings(doc);
     const ColourTables tables = read_colour_tables(doc);
-    require_marker_fits(tables.marker_frac);
+    // A plan of the colours file is taken as lying on a slide-sized rectangle.
+    const std::vector<PlanPicture> site = read_site_plan(doc);
+    const Plan plan = site.empty()
+                          ? builtin_plan()
+                          : described_plan(site, std::vector<Placement>(
+                                                     site.size(), {{0, 0}, {12192000, 6858000}}));
+    require_marker_fits(plan, tables.marker_frac);
     Markup markup = make_markup(tables);
 
     require_periods_within(fixed_quads(), settings, MAX_PERIODS);
@@ -73,10 +80,10 @@ inline void run_colours(const std::string& path) {
     }
 
     const ColourKey key{Activity::inf, Status::andamento};
-    for (const Image img : {Image::im1, Image::im2}) {
-        const double mw = (col_step_px(img) * tables.marker_frac) * scale_x(img);
-        const double mh = (col_step_px(img) * tables.marker_frac) * scale_y(img);
-        const Emu e = to_emu(img, col_px(img, 26), row_px(img, "A"));
+    for (const PlanImage& img : plan.images) {
+        const double mw = (img.col_step * tables.marker_frac) * img.sx;
+        const double mh = (img.col_step * tables.marker_frac) * img.sy;
+        const Emu e = to_emu(img, col_px(img, img.first_col), row_px(img, img.rows.front().first));
         test::make_roundrect_xml(markup, "Infraestrutura", e.x - (mw / 2), e.y - (mh / 2), mw, mh,
                                  markup.fill_xml.at(key), ROUND_ADJ_MARK, markup.line_xml.at(key));
     }
@@ -90,13 +97,14 @@ inline void run_workbook(const std::string& path) {
     check_quads(quads);
     require_periods_within(quads, FortnightSettings{}, MAX_PERIODS);
     const std::vector<Period> periods = build_periods(quads, FortnightSettings{});
+    const Plan plan = builtin_plan();
     for (const Quadrant& q : quads) {
         for (const Activity a : {Activity::geo, Activity::inf, Activity::sup}) {
             const Span& s = span_of(q, a);
             status(s.start, s.end, periods.front().p_end);
             status(s.start, s.end, periods.back().p_end);
         }
-        quad_pixel_rect(q.c1, q.c2, q.r1, q.r2);
+        quad_pixel_rect(plan, q.c1, q.c2, q.r1, q.r2);
     }
 }
 
@@ -107,7 +115,7 @@ inline void run_deck(const std::string& template_path, const std::string& output
     static const std::vector<Quadrant> quads = fixed_quads();
     static const std::vector<Period> periods = build_periods(quads, FortnightSettings{});
     Markup markup = make_markup(tables);
-    assemble_deck(template_path, output_path, periods, quads, tables, markup);
+    assemble_deck(template_path, output_path, periods, quads, tables, {}, markup);
 }
 
 }  // namespace quinzenas::fuzz

@@ -6,6 +6,7 @@
 #include "core/stop.hpp"
 #include "deck/duplicate.hpp"
 #include "deck/overlays.hpp"
+#include "deck/plan_pictures.hpp"
 #include "deck/title_legend.hpp"
 #include "presentation/presentation.hpp"
 #include "presentation/properties.hpp"
@@ -24,7 +25,8 @@ constexpr std::size_t CLOSING_IDX = 2;   // the closing slide
 std::size_t assemble_deck(const std::string& template_path, const std::string& output_path,
                           const std::vector<schedule::Period>& periods,
                           const std::vector<inputs::Quadrant>& quads,
-                          const inputs::ColourTables& tables, Markup& markup,
+                          const inputs::ColourTables& tables,
+                          const std::vector<inputs::PlanPicture>& site, Markup& markup,
                           const SlideProgress& progress) {
     presentation::Presentation prs = presentation::open_presentation(template_path);
     if (presentation::slide_id_entries(prs).size() < 3) {
@@ -32,6 +34,8 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
             "o modelo .pptx precisa ter pelo menos 3 slides (capa, slide de quinzena, "
             "encerramento).");
     }
+    const schedule::Plan plan =
+        plan_on(presentation::slide_at(prs, TEMPLATE_IDX), site, tables.marker_frac);
     update_legend_colors(presentation::slide_at(prs, TEMPLATE_IDX), tables);
     const presentation::Slide fortnight_slide = presentation::slide_at(prs, TEMPLATE_IDX);
     const bool fortnight_hidden = presentation::is_hidden(fortnight_slide);
@@ -53,16 +57,17 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
         const presentation::SlideSource source =
             periods.size() > 1 ? presentation::keep_as_source(first) : presentation::SlideSource{};
         set_quinzena_title(first, periods[0]);
-        draw_overlays(prs, first,
-                      plan_overlays(periods[0].p_end, last_end, quads, tables.marker_frac, markup),
-                      markup);
+        draw_overlays(
+            prs, first,
+            plan_overlays(plan, periods[0].p_end, last_end, quads, tables.marker_frac, markup),
+            markup);
         if (progress) progress(++finished, total);
         for (std::size_t i = 1; i < periods.size(); ++i) {
             const presentation::Slide copy = duplicate_slide(prs, source);
             set_quinzena_title(copy, periods[i]);
             draw_overlays(
                 prs, copy,
-                plan_overlays(periods[i].p_end, last_end, quads, tables.marker_frac, markup),
+                plan_overlays(plan, periods[i].p_end, last_end, quads, tables.marker_frac, markup),
                 markup);
             if (progress) progress(++finished, total);
         }

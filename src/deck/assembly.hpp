@@ -5,6 +5,7 @@
 
 #include "deck/markup.hpp"
 #include "inputs/settings.hpp"
+#include "inputs/site_plan.hpp"
 #include "inputs/workbook.hpp"
 #include "schedule/calendar.hpp"
 
@@ -15,13 +16,15 @@ namespace quinzenas::deck {
 using SlideProgress = std::function<void(std::size_t finished, std::size_t total)>;
 
 // Opens the template, makes one fortnight slide per period (slide 2 and copies of it) with its
-// title and overlays, moves the closing slide to the end and saves the result at `output_path`.
-// Each slide is compressed as soon as it is finished. Returns the number of slides of the saved
-// deck.
+// title and overlays over the plan's pictures (the built-in plan when `site` is empty, else the
+// colours file's pictures where slide 2 shows them), moves the closing slide to the end and saves
+// the result at `output_path`. Each slide is compressed as soon as it is finished. Returns the
+// number of slides of the saved deck.
 std::size_t assemble_deck(const std::string& template_path, const std::string& output_path,
                           const std::vector<schedule::Period>& periods,
                           const std::vector<inputs::Quadrant>& quads,
-                          const inputs::ColourTables& tables, Markup& markup,
+                          const inputs::ColourTables& tables,
+                          const std::vector<inputs::PlanPicture>& site, Markup& markup,
                           const SlideProgress& progress = {});
 
 }  // namespace quinzenas::deck

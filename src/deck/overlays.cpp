@@ -39,8 +39,7 @@ struct Corner {
 
 struct CornerPointHash {
     std::size_t operator()(const CornerPoint& p) const {
-        return std::hash<std::string>{}(p.row) * 31 + static_cast<std::size_t>(p.col) * 2 +
-               static_cast<std::size_t>(p.img);
+        return std::hash<std::string>{}(p.row) * 31 + static_cast<std::size_t>(p.col) * 2 + p.img;
     }
 };
 
@@ -59,9 +58,11 @@ struct CornerMap {
     }
 };
 
-// What one slide draws from: every quadrant, the slide's last day, and the last day of the last
-// fortnight slide, up to which a failure also names the other cells that fail the same way.
+// What one slide draws from: the plan, every quadrant, the slide's last day, and the last day of
+// the last fortnight slide, up to which a failure also names the other cells that fail the same
+// way.
 struct Drawing {
+    const schedule::Plan& plan;
     const std::vector<Quadrant>& quads;
     Date p_end;
     Date last_end;
@@ -76,7 +77,7 @@ Status status_of(const Quadrant& q, Activity a, const Drawing& d) {
 void require_on_grid(const Quadrant& q, const Drawing& d,
                      std::initializer_list<std::optional<std::string>> lookups) {
     for (const std::optional<std::string>& missing : lookups) {
-        if (missing) schedule::fail_off_grid(*missing, q, d.quads, d.last_end);
+        if (missing) schedule::fail_off_grid(d.plan, *missing, q, d.quads, d.last_end);
     }
 }
 
@@ -84,13 +85,13 @@ void plan_rectangles(std::vector<Overlay>& out, const Drawing& d) {
     for (const Quadrant& q : d.quads) {
         const Status st = status_of(q, Activity::geo, d);
         if (st == Status::none) continue;
-        const Image img = schedule::which_image(q.c1, q.c2);
+        const schedule::PlanImage& img = d.plan.images[schedule::which_image(d.plan, q.c1, q.c2)];
         require_on_grid(q, d,
                         {schedule::col_missing(img, q.c1), schedule::col_missing(img, q.c2),
                          schedule::row_missing(img, q.r1), schedule::row_missing(img, q.r2)});
-        const schedule::PixelRect r = schedule::quad_pixel_rect(q.c1, q.c2, q.r1, q.r2);
-        const schedule::Emu e0 = schedule::to_emu(r.img, r.x0, r.y0);
-        const schedule::Emu e1 = schedule::to_emu(r.img, r.x1, r.y1);
+        const schedule::PixelRect r = schedule::quad_pixel_rect(d.plan, q.c1, q.c2, q.r1, q.r2);
+        const schedule::Emu e0 = schedule::to_emu(img, r.x0, r.y0);
+        const schedule::Emu e1 = schedule::to_emu(img, r.x1, r.y1);
         out.push_back({{"Estaqueamento", e0.x, e0.y, e1.x - e0.x, e1.y - e0.y, ROUND_ADJ_QUAD},
                        {Activity::geo, st}});
     }
@@ -103,21 +104,22 @@ void plan_markers(std::vector<Overlay>& out, Activity act, const char* name, con
     for (const Quadrant& q : d.quads) {
         const Status st = status_of(q, act, d);
         if (st == Status::none) continue;
-        const Image img = schedule::which_image(q.c1, q.c2);
+        const Image img = schedule::which_image(d.plan, q.c1, q.c2);
         corners.enter({img, q.c1, q.r1}, st, q);
         corners.enter({img, q.c1, q.r2}, st, q);
         corners.enter({img, q.c2, q.r1}, st, q);
         corners.enter({img, q.c2, q.r2}, st, q);
     }
     for (const auto& [p, st, quad] : corners.points) {
+        const schedule::PlanImage& img = d.plan.images[p.img];
         require_on_grid(*quad, d,
-                        {schedule::col_missing(p.img, p.col), schedule::row_missing(p.img, p.row)});
-        const double px = schedule::col_px(p.img, p.col);
-        const double py = schedule::row_px(p.img, p.row);
-        const schedule::Emu e = schedule::to_emu(p.img, px, py);
-        const double step = schedule::col_step_px(p.img);
-        const double mw = (step * marker_frac) * schedule::scale_x(p.img);
-        const double mh = (step * marker_frac) * schedule::scale_y(p.img);
+                        {schedule::col_missing(img, p.col), schedule::row_missing(img, p.row)});
+        const double px = schedule::col_px(img, p.col);
+        const double py = schedule::row_px(img, p.row);
+        const schedule::Emu e = schedule::to_emu(img, px, py);
+        const double step = img.col_step;
+        const double mw = (step * marker_frac) * img.sx;
+        const double mh = (step * marker_frac) * img.sy;
         out.push_back({{name, e.x - (mw / 2), e.y - (mh / 2), mw, mh, ROUND_ADJ_MARK}, {act, st}});
     }
 }
@@ -127,9 +129,10 @@ constexpr std::size_t SHAPE_MARKUP_BYTES = 900;
 
 }  // namespace
 
-SlideOverlays plan_overlays(Date p_end, Date last_end, const std::vector<Quadrant>& quads,
-                            double marker_frac, Markup& markup) {
-    const Drawing d{quads, p_end, last_end};
+SlideOverlays plan_overlays(const schedule::Plan& plan, Date p_end, Date last_end,
+                            const std::vector<Quadrant>& quads, double marker_frac,
+                            Markup& markup) {
+    const Drawing d{plan, quads, p_end, last_end};
     SlideOverlays planned;
     plan_rectangles(planned.overlays, d);
     plan_markers(planned.overlays, Activity::inf, "Infraestrutura", d, marker_frac);

@@ -10,6 +10,7 @@
 #include "driver/platform.hpp"
 #include "driver/progress.hpp"
 #include "inputs/colours.hpp"
+#include "inputs/site_plan.hpp"
 #include "inputs/workbook.hpp"
 #include "schedule/calendar.hpp"
 #include "schedule/geometry.hpp"
@@ -64,7 +65,10 @@ void run() {
 
     // 6. Colour tables and overlay markup.
     const inputs::ColourTables tables = inputs::read_colour_tables(colours);
-    schedule::require_marker_fits(tables.marker_frac);
+    // The plan's pictures, when the colours file describes them, are placed where the template
+    // shows them; the built-in plan is known now.
+    const std::vector<inputs::PlanPicture> site = inputs::read_site_plan(colours);
+    if (site.empty()) schedule::require_marker_fits(schedule::builtin_plan(), tables.marker_frac);
     deck::Markup markup = deck::make_markup(tables);
 
     // 7. The output deck. An earlier output that another program shows could not be replaced:
@@ -72,7 +76,7 @@ void run() {
     require_not_held(in.template_deck, Use::read);
     require_not_held(out_path, Use::replace);
     const std::size_t slides =
-        deck::assemble_deck(in.template_deck, out_path, periods, quads, tables, markup,
+        deck::assemble_deck(in.template_deck, out_path, periods, quads, tables, site, markup,
                             [&](std::size_t finished, std::size_t total) {
                                 show_progress(progress, finished, total, Clock::now());
                             });

@@ -1,10 +1,14 @@
 #include "schedule/geometry.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "core/listing.hpp"
 #include "core/number_text.hpp"
+#include "core/quote.hpp"
 #include "core/stop.hpp"
+#include "inputs/site_plan.hpp"
 #include "inputs/workbook.hpp"
 #include "schedule/calendar.hpp"
 
@@ -14,8 +18,8 @@ namespace {
 
 // What of the quadrant's code the grid lacks on its picture, every missing key in the order
 // c1, c2, r1, r2 (a key named twice is named once).
-std::vector<std::string> off_grid_keys(const inputs::Quadrant& q) {
-    const Image img = which_image(q.c1, q.c2);
+std::vector<std::string> off_grid_keys(const Plan& plan, const inputs::Quadrant& q) {
+    const PlanImage& img = plan.images[which_image(plan, q.c1, q.c2)];
     std::vector<std::string> out;
     for (const std::optional<std::string>& m : {col_missing(img, q.c1), col_missing(img, q.c2),
                                                 row_missing(img, q.r1), row_missing(img, q.r2)}) {
@@ -24,67 +28,162 @@ std::vector<std::string> off_grid_keys(const inputs::Quadrant& q) {
     return out;
 }
 
+// The derived values of a picture whose grid and placement are set.
+void derive(PlanImage& img) {
+    const double w = img.px_size.w;
+    const double h = img.px_size.h;
+    img.vis_x0 = img.at.crop_l * w;
+    img.vis_y0 = img.at.crop_t * h;
+    const double vis_x1 = (1 - img.at.crop_r) * w;
+    const double vis_y1 = (1 - img.at.crop_b) * h;
+    img.sx = img.at.ext.w / (vis_x1 - img.vis_x0);
+    img.sy = img.at.ext.h / (vis_y1 - img.vis_y0);
+    const auto [lo, hi] = std::minmax_element(img.cols.begin(), img.cols.end());
+    img.col_step = (*hi - *lo) / static_cast<double>(img.cols.size() - 1);
+}
+
+template <std::size_t N, std::size_t M>
+PlanImage builtin_image(const char* key, const char* name, const char* words, Extent px,
+                        long long first_col, const std::array<double, N>& cols,
+                        const std::array<RowEntry, M>& rows, const Placement& at) {
+    PlanImage img{key, name, words, px, first_col, {cols.begin(), cols.end()}, {}, at};
+    for (const RowEntry& r : rows) img.rows.emplace_back(std::string(r.label), r.y);
+    derive(img);
+    return img;
+}
+
+double emu_x(const PlanImage& img, double px) {
+    return img.at.off.x + ((px - img.vis_x0) * img.sx);
+}
+double emu_y(const PlanImage& img, double py) {
+    return img.at.off.y + ((py - img.vis_y0) * img.sy);
+}
+
+// The key of the colours file a picture of a described plan comes from.
+std::string section_key(Image i) { return "planta.imagens[" + std::to_string(i + 1) + "]"; }
+
+// Every grid column and row of a described plan lies within MAX_EMU / 4 of the slide's corner.
+void require_on_slide(const Plan& plan) {
+    const auto near = [](double emu) { return std::fabs(emu) < MAX_EMU / 4; };
+    for (Image i = 0; i < plan.images.size(); ++i) {
+        const PlanImage& img = plan.images[i];
+        const auto fail = [&](const std::string& key, const std::string& what, double emu) {
+            throw core::Stop("o campo '" + section_key(i) + key + "' no JSON de cores poe " + what +
+                             " longe demais do slide (a " + core::number_text(emu) +
+                             " EMU): confira esse valor, o tamanho em pixels da imagem " + img.key +
+                             " e o corte dela no slide de quinzena.");
+        };
+        for (std::size_t c = 0; c < img.cols.size(); ++c) {
+            const double x = emu_x(img, img.cols[c]);
+            if (!near(x)) {
+                fail(".colunas_x[" + std::to_string(c + 1) + "]",
+                     "a coluna " + std::to_string(img.first_col + static_cast<long long>(c)), x);
+            }
+        }
+        for (const auto& [label, py] : img.rows) {
+            const double y = emu_y(img, py);
+            if (!near(y)) fail(".linhas_y." + label, "a linha " + label, y);
+        }
+    }
+}
+
 }  // namespace
 
-std::string picture_name(Image img) {
-    return img == Image::im1 ? "planta de cima, a esquerda" : "planta de baixo, a direita";
+Plan builtin_plan() {
+    Plan plan;
+    plan.images.push_back(builtin_image(
+        "im1", "planta de cima, a esquerda",
+        "planta de cima, a esquerda: primeira imagem do slide de quinzena, colunas 1 a 26",
+        IM1_PXSIZE, IM1_FIRST_COL, IM1_COLS_LIST, IM1_ROWPX, {IM1_OFF, IM1_EXT}));
+    plan.images.push_back(builtin_image(
+        "im2", "planta de baixo, a direita",
+        "planta de baixo, a direita: segunda imagem do slide de quinzena, colunas 26 a 48",
+        IM2_PXSIZE, IM2_FIRST_COL, IM2_COLS_LIST, IM2_ROWPX,
+        {IM2_OFF, IM2_EXT, 0, IM2_CROP_T, 0, IM2_CROP_B}));
+    return plan;
 }
 
-std::string picture_words(Image img) {
-    return picture_name(img) + (img == Image::im1
-                                    ? ": primeira imagem do slide de quinzena, colunas 1 a 26"
-                                    : ": segunda imagem do slide de quinzena, colunas 26 a 48");
+Plan described_plan(const std::vector<inputs::PlanPicture>& pictures,
+                    const std::vector<Placement>& at) {
+    Plan plan;
+    plan.described = true;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const inputs::PlanPicture& p = pictures[i];
+        const long long last = p.first_col + static_cast<long long>(p.col_x.size()) - 1;
+        const std::string quoted = core::quote(p.name);
+        PlanImage img{quoted,
+                      "imagem " + quoted,
+                      "imagem " + quoted + " do slide de quinzena, colunas " +
+                          std::to_string(p.first_col) + " a " + std::to_string(last) + " em '" +
+                          section_key(i) + "' no JSON de cores",
+                      {p.width_px, p.height_px},
+                      p.first_col,
+                      p.col_x,
+                      p.row_y,
+                      at.at(i)};
+        derive(img);
+        if (!(img.sx > 0 && img.sy > 0 && std::isfinite(img.sx) && std::isfinite(img.sy))) {
+            throw core::Stop("a imagem " + quoted + " do slide de quinzena ('" + section_key(i) +
+                             "' no JSON de cores) nao mostra nada da planta: a sua largura ou "
+                             "altura no slide e zero, ou o corte tira a imagem toda.");
+        }
+        plan.images.push_back(std::move(img));
+    }
+    require_on_slide(plan);
+    return plan;
 }
 
-Image which_image(long long c1, long long c2) {
-    return std::max(c1, c2) <= 26 ? Image::im1 : Image::im2;
+Image which_image(const Plan& plan, long long c1, long long c2) {
+    const long long col = std::max(c1, c2);
+    for (Image i = 0; i + 1 < plan.images.size(); ++i) {
+        const PlanImage& img = plan.images[i];
+        if (img.first_col + static_cast<long long>(img.cols.size()) - 1 >= col) return i;
+    }
+    return plan.images.size() - 1;
 }
 
-std::optional<std::string> col_missing(Image img, long long col) {
-    const ColumnTable& table = img == Image::im1 ? IM1_COLPX : IM2_COLPX;
+std::optional<std::string> col_missing(const PlanImage& img, long long col) {
     // Compared before subtracting, so that no column number can overflow the index.
-    if (col >= table.first_col && col - table.first_col < static_cast<long long>(table.x.size())) {
+    if (col >= img.first_col && col - img.first_col < static_cast<long long>(img.cols.size())) {
         return std::nullopt;
     }
-    return "coluna " + std::to_string(col) + " nao existe na imagem " + image_name(img);
+    return "coluna " + std::to_string(col) + " nao existe na imagem " + img.key;
 }
 
-std::optional<std::string> row_missing(Image img, const std::string& row) {
-    for (const RowEntry& e : img == Image::im1 ? IM1_ROWPX : IM2_ROWPX) {
-        if (e.label == row) return std::nullopt;
+std::optional<std::string> row_missing(const PlanImage& img, const std::string& row) {
+    for (const auto& [label, y] : img.rows) {
+        if (label == row) return std::nullopt;
     }
-    return "linha '" + row + "' nao existe na imagem " + image_name(img);
+    return "linha '" + row + "' nao existe na imagem " + img.key;
 }
 
-double col_px(Image img, long long col) {
+double col_px(const PlanImage& img, long long col) {
     if (std::optional<std::string> missing = col_missing(img, col)) {
         throw std::runtime_error(*missing);
     }
-    const ColumnTable& table = img == Image::im1 ? IM1_COLPX : IM2_COLPX;
-    return table.x[static_cast<std::size_t>(col - table.first_col)];
+    return img.cols[static_cast<std::size_t>(col - img.first_col)];
 }
 
-double row_px(Image img, const std::string& row) {
-    for (const RowEntry& e : img == Image::im1 ? IM1_ROWPX : IM2_ROWPX) {
-        if (e.label == row) return e.y;
+double row_px(const PlanImage& img, const std::string& row) {
+    for (const auto& [label, y] : img.rows) {
+        if (label == row) return y;
     }
     throw std::runtime_error(*row_missing(img, row));
 }
 
-void fail_off_grid(const std::string& missing, const inputs::Quadrant& q,
+void fail_off_grid(const Plan& plan, const std::string& missing, const inputs::Quadrant& q,
                    const std::vector<inputs::Quadrant>& quads, core::Date last_end) {
-    const Image img = which_image(q.c1, q.c2);
-    std::string text = missing + " (a " + picture_words(img) +
-                       "); ela foi procurada para o quadrante " + inputs::code_of(q) +
-                       " da celula " + inputs::code_cell(q) + " (linha " + std::to_string(q.row) +
-                       " da planilha)";
+    const PlanImage& img = plan.images[which_image(plan, q.c1, q.c2)];
+    std::string text = missing + " (a " + img.words + "); ela foi procurada para o quadrante " +
+                       inputs::code_of(q) + " da celula " + inputs::code_cell(q) + " (linha " +
+                       std::to_string(q.row) + " da planilha)";
     std::vector<std::string> off_grid;
     for (const inputs::Quadrant& other : quads) {
         if (!drawn_by(other, last_end)) continue;
-        const std::vector<std::string> keys = off_grid_keys(other);
+        const std::vector<std::string> keys = off_grid_keys(plan, other);
         if (keys.empty()) continue;
         std::string line = inputs::code_cell(other) + ": quadrante " + inputs::code_of(other) +
-                           ", na " + picture_name(which_image(other.c1, other.c2)) + ": ";
+                           ", na " + plan.images[which_image(plan, other.c1, other.c2)].name + ": ";
         for (std::size_t i = 0; i < keys.size(); ++i) line += (i ? "; " : "") + keys[i];
         off_grid.push_back(line);
     }
@@ -95,27 +194,28 @@ void fail_off_grid(const std::string& missing, const inputs::Quadrant& q,
     throw std::runtime_error(text);
 }
 
-PixelRect quad_pixel_rect(long long c1, long long c2, const std::string& r1,
+PixelRect quad_pixel_rect(const Plan& plan, long long c1, long long c2, const std::string& r1,
                           const std::string& r2) {
-    const Image img = which_image(c1, c2);
+    const Image i = which_image(plan, c1, c2);
+    const PlanImage& img = plan.images[i];
     const double xa = col_px(img, c1);
     const double xb = col_px(img, c2);
     const double ya = row_px(img, r1);
     const double yb = row_px(img, r2);
-    return {img, std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)};
+    return {i, std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)};
 }
 
-bool marker_fits(double frac) {
-    for (const Image img : {Image::im1, Image::im2}) {
-        const double w = (col_step_px(img) * frac) * scale_x(img);
-        const double h = (col_step_px(img) * frac) * scale_y(img);
-        if (!(w < MAX_EMU && h < MAX_EMU)) return false;
+bool marker_fits(const Plan& plan, double frac) {
+    for (const PlanImage& img : plan.images) {
+        const double w = (img.col_step * frac) * img.sx;
+        const double h = (img.col_step * frac) * img.sy;
+        if (!(std::fabs(w) < MAX_EMU && std::fabs(h) < MAX_EMU)) return false;
     }
     return true;
 }
 
-void require_marker_fits(double frac) {
-    if (!marker_fits(frac)) {
+void require_marker_fits(const Plan& plan, double frac) {
+    if (!marker_fits(plan, frac)) {
         throw core::Stop(
             "o campo 'marcador_fracao' no JSON de cores e grande demais: os marcadores nao "
             "caberiam no slide (valor: " +
@@ -123,13 +223,6 @@ void require_marker_fits(double frac) {
     }
 }
 
-Emu to_emu(Image img, double px, double py) {
-    if (img == Image::im1) return {IM1_OFF.x + (px * IM1_SX), IM1_OFF.y + (py * IM1_SY)};
-    return {IM2_OFF.x + ((px - IM2_VIS_X0) * IM2_SX), IM2_OFF.y + ((py - IM2_VIS_Y0) * IM2_SY)};
-}
-
-double scale_x(Image img) { return img == Image::im1 ? IM1_SX : IM2_SX; }
-double scale_y(Image img) { return img == Image::im1 ? IM1_SY : IM2_SY; }
-double col_step_px(Image img) { return img == Image::im1 ? IM1_COL_STEP : IM2_COL_STEP; }
+Emu to_emu(const PlanImage& img, double px, double py) { return {emu_x(img, px), emu_y(img, py)}; }
 
 }  // namespace quinzenas::schedule

@@ -1,21 +1,22 @@
 #pragma once
-#include <algorithm>
 #include <array>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/date.hpp"
 
 namespace quinzenas::inputs {
 struct Quadrant;
-}
+struct PlanPicture;
+}  // namespace quinzenas::inputs
 
 namespace quinzenas::schedule {
 
-enum class Image { im1, im2 };
+// A picture of the plan: its place in Plan::images, in the order quadrants are given to them.
+using Image = std::size_t;
 
 struct PixelRect {
     Image img;
@@ -31,21 +32,16 @@ struct Extent {
     double w, h;
 };
 
-// Grid column number to x position in pixels: `x[i]` is the column `first_col + i`.
-struct ColumnTable {
-    long long first_col;
-    std::span<const double> x;
-};
-
 // Grid row label to y position in pixels.
 struct RowEntry {
     std::string_view label;
     double y;
 };
 
-// Where the site plan's grid lies on the two pictures of the fortnight slide, and where the
-// pictures lie on the slide. The template's pictures must sit exactly here for the overlays to
-// line up: im1 whole, im2 cropped at top and bottom.
+// The built-in plan, drawn on when the colours file describes none: where the site plan's grid
+// lies on the two pictures of the fortnight slide, and where the pictures lie on the slide.
+// Nothing is read from the template: its pictures must sit exactly here for the overlays to line
+// up, im1 whole (columns 1 to 26), im2 cropped at top and bottom (columns 26 to 48).
 
 inline constexpr std::array<double, 26> IM1_COLS_LIST = {
     102.1,  152.3,  203.3,  253.2,  303.9,  353.7,  404.8,  455.0, 505.3,
@@ -55,8 +51,8 @@ inline constexpr std::array<double, 23> IM2_COLS_LIST = {
     83.0,  132.8, 183.7, 234.0, 284.5, 335.4, 385.2, 435.9,  486.0,  536.7,  587.0, 637.4,
     688.4, 738.3, 789.0, 839.0, 889.8, 939.8, 990.6, 1041.1, 1091.4, 1142.1, 1192.1};
 
-inline constexpr ColumnTable IM1_COLPX{1, IM1_COLS_LIST};
-inline constexpr ColumnTable IM2_COLPX{26, IM2_COLS_LIST};
+inline constexpr long long IM1_FIRST_COL = 1;
+inline constexpr long long IM2_FIRST_COL = 26;
 
 inline constexpr std::array<RowEntry, 6> IM1_ROWPX = {
     {{"D", 88.8}, {"C", 178.3}, {"B1", 237.7}, {"B", 305.3}, {"A1", 359.2}, {"A", 434.9}}};
@@ -72,79 +68,94 @@ inline constexpr Extent IM2_EXT{8118452, 3006806};  // size of the visible part 
 inline constexpr double IM2_CROP_T = 0.03246;
 inline constexpr double IM2_CROP_B = 0.00001;
 
-// Derived values, one IEEE double rounding per operation in the order written (the build turns
-// off contraction into fused multiply-adds; constant evaluation never fuses).
-inline constexpr double IM1_SX = IM1_EXT.w / IM1_PXSIZE.w;  // EMU per pixel
-inline constexpr double IM1_SY = IM1_EXT.h / IM1_PXSIZE.h;
-inline constexpr double IM2_VIS_X0 = 0;
-inline constexpr double IM2_VIS_X1 = IM2_PXSIZE.w;
-inline constexpr double IM2_VIS_Y0 = IM2_CROP_T * IM2_PXSIZE.h;
-inline constexpr double IM2_VIS_Y1 = (1 - IM2_CROP_B) * IM2_PXSIZE.h;
-inline constexpr double IM2_SX = IM2_EXT.w / (IM2_VIS_X1 - IM2_VIS_X0);
-inline constexpr double IM2_SY = IM2_EXT.h / (IM2_VIS_Y1 - IM2_VIS_Y0);
+// Where a picture lies on the slide: the top-left corner and the size of its visible part, in
+// EMU, and the fractions of its pixel width and height cropped away at each side.
+struct Placement {
+    Emu off;
+    Extent ext;
+    double crop_l = 0, crop_t = 0, crop_r = 0, crop_b = 0;
+};
 
-// Mean spacing of a picture's grid columns in pixels.
-template <std::size_t N>
-constexpr double mean_col_step(const std::array<double, N>& cols) {
-    const auto [lo, hi] = std::minmax_element(cols.begin(), cols.end());
-    return (*hi - *lo) / static_cast<double>(N - 1);
-}
-inline constexpr double IM1_COL_STEP = mean_col_step(IM1_COLS_LIST);
-inline constexpr double IM2_COL_STEP = mean_col_step(IM2_COLS_LIST);
+// One picture of the plan: its grid in its pixels, where it lies on the slide, and how messages
+// name it.
+struct PlanImage {
+    std::string key;    // in the lookups' failures: im1, or the picture's name quoted
+    std::string name;   // in a list of quadrants: "planta de cima, a esquerda"
+    std::string words;  // at length, where a failure names it once
+    Extent px_size;
+    long long first_col = 0;
+    std::vector<double> cols;
+    std::vector<std::pair<std::string, double>> rows;
+    Placement at;
+    // Derived, one IEEE double rounding per operation in the order written (the build turns off
+    // contraction into fused multiply-adds): the visible part's left and top edges in pixels,
+    // vis_x0 = crop_l x w and vis_y0 = crop_t x h; EMU per pixel, sx = ext.w / (vis_x1 -
+    // vis_x0) with vis_x1 = (1 - crop_r) x w, and sy likewise; and the mean spacing of the grid
+    // columns in pixels, (largest - smallest) / (count - 1).
+    double vis_x0 = 0, vis_y0 = 0, sx = 0, sy = 0, col_step = 0;
+};
 
-// "im1" or "im2".
-constexpr const char* image_name(Image img) { return img == Image::im1 ? "im1" : "im2"; }
+// The plan the overlays are drawn on: one or more pictures, in the order a quadrant is given to
+// them. `described` tells a plan of the colours file from the built-in one.
+struct Plan {
+    std::vector<PlanImage> images;
+    bool described = false;
+};
 
-// The picture as the planner sees it on the fortnight slide: "planta de cima, a esquerda", and
-// at length "planta de cima, a esquerda: primeira imagem do slide de quinzena, colunas 1 a 26".
-// im1 fills the upper part of the slide from its left edge, im2 the lower right.
-std::string picture_name(Image img);
-std::string picture_words(Image img);
+// The built-in plan: the two pictures of the tables above, at their placements.
+Plan builtin_plan();
 
-// im1 when both columns are at most 26, else im2; the columns are not checked.
-Image which_image(long long c1, long long c2);
+// The plan of the colours file's pictures, each at the placement read from the fortnight slide
+// (`at[i]` for `pictures[i]`). A Stop names the picture that shows nothing (no width or height
+// on the slide, or cropped away whole), or the key of a grid column or row that would land further
+// than MAX_EMU / 4 from the slide's corner, so that a quadrant's edges and sizes, differences of
+// two such positions, stay within MAX_EMU.
+Plan described_plan(const std::vector<inputs::PlanPicture>& pictures,
+                    const std::vector<Placement>& at);
+
+// The first picture whose last column is at least the larger of c1 and c2, else the last one; the
+// columns are not checked. On the built-in plan: im1 when both columns are at most 26, else im2.
+Image which_image(const Plan& plan, long long c1, long long c2);
 
 // x of a grid column / y of a grid row label on a picture; throws std::runtime_error naming the
 // column number or row label when the picture's table lacks it.
-double col_px(Image img, long long col);
-double row_px(Image img, const std::string& row);
+double col_px(const PlanImage& img, long long col);
+double row_px(const PlanImage& img, const std::string& row);
 
 // Why a grid column or row label cannot be looked up on a picture, in the words col_px and
 // row_px fail with ("coluna 25 nao existe na imagem im2"); nullopt when the table has it.
-std::optional<std::string> col_missing(Image img, long long col);
-std::optional<std::string> row_missing(Image img, const std::string& row);
+std::optional<std::string> col_missing(const PlanImage& img, long long col);
+std::optional<std::string> row_missing(const PlanImage& img, const std::string& row);
 
 // The failure of drawing quadrant `q`, whose `missing` (col_missing or row_missing of the picture
 // which_image gives it) the grid lacks: the quadrant, its row of the workbook and the picture in
 // words, then every quadrant of `quads` drawn on a fortnight slide ending by `last_end` (the last
 // one) that the grid lacks as well.
-[[noreturn]] void fail_off_grid(const std::string& missing, const inputs::Quadrant& q,
+[[noreturn]] void fail_off_grid(const Plan& plan, const std::string& missing,
+                                const inputs::Quadrant& q,
                                 const std::vector<inputs::Quadrant>& quads, core::Date last_end);
 
 // The quadrant's rectangle on the picture which_image chooses, x0 <= x1 and y0 <= y1. Looks up
 // c1, c2, r1, r2 in this order and fails at the first one missing.
-PixelRect quad_pixel_rect(long long c1, long long c2, const std::string& r1, const std::string& r2);
+PixelRect quad_pixel_rect(const Plan& plan, long long c1, long long c2, const std::string& r1,
+                          const std::string& r2);
 
 // The largest magnitude of a slide coordinate written into markup: below 2^63, so that its
 // integer part fits a long long.
 inline constexpr double MAX_EMU = 9.2e18;
 
 // A marker writes four values: its width (step x frac) x sx, its height (step x frac) x sy, and
-// its left and top edges, the corner point less half of each size. Corner points lie between 0
-// and 1.3e7 EMU, so an edge lies between -size/2 and 1.3e7: once both sizes are below MAX_EMU on
-// both pictures, every written value is. The sizes are computed in the overlays' order of
-// operations, so the comparison holds for the very doubles that are written.
-bool marker_fits(double frac);
+// its left and top edges, the corner point less half of each size. Once both sizes are below
+// MAX_EMU on every picture, every written value is, the corner points lying within MAX_EMU / 4.
+// The sizes are computed in the overlays' order of operations, so the comparison holds for the
+// very doubles that are written.
+bool marker_fits(const Plan& plan, double frac);
 
 // The Stop for a marker fraction whose markers would not fit on the slide.
-void require_marker_fits(double frac);
+void require_marker_fits(const Plan& plan, double frac);
 
-// Pixel position on a picture to slide position in EMU, unrounded.
-Emu to_emu(Image img, double px, double py);
-
-// EMU per pixel of a picture, and the mean spacing of its grid columns in pixels (COL_STEP_PX).
-double scale_x(Image img);
-double scale_y(Image img);
-double col_step_px(Image img);
+// Pixel position on a picture to slide position in EMU, unrounded: off + ((p - vis0) x s) on each
+// axis.
+Emu to_emu(const PlanImage& img, double px, double py);
 
 }  // namespace quinzenas::schedule

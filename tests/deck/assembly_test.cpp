@@ -54,7 +54,8 @@ TEST(AssembleDeck, ReportsEachSlideAndNumbersOverlaysInSlideOrder) {
     std::vector<std::pair<std::size_t, std::size_t>> calls;
     const fs::path out = tmp.dir / "saida.pptx";
     const std::size_t slides = assemble_deck(
-        test::example_file("modelo.pptx").string(), out.string(), periods, quads, tables, markup,
+        test::example_file("modelo.pptx").string(), out.string(), periods, quads, tables, {},
+        markup,
         [&](std::size_t finished, std::size_t total) { calls.emplace_back(finished, total); });
 
     ASSERT_EQ(slides, periods.size() + 2);

@@ -66,7 +66,7 @@ struct OverlayTest : ::testing::Test {
     Markup markup = make_markup(test::distinct_tables());
 
     std::vector<Drawn> draw(const std::vector<Quadrant>& quads) {
-        return drawn(test::overlay_shapes(P_END, quads, 0.42, markup));
+        return drawn(test::overlay_shapes(schedule::builtin_plan(), P_END, quads, 0.42, markup));
     }
 };
 
@@ -138,7 +138,7 @@ TEST_F(OverlayTest, ColumnTwentySixOnBothPicturesEqualColumnsAndReversedCodes) {
 }
 
 TEST_F(OverlayTest, NothingStartedDrawsNothingAndTakesNoId) {
-    EXPECT_EQ(test::overlay_shapes(P_END,
+    EXPECT_EQ(test::overlay_shapes(schedule::builtin_plan(), P_END,
                                    {quad(1, 2, "D", "C", {ymd(2026, 12, 28), std::monostate{}},
                                          NOT_STARTED, NOT_STARTED)},
                                    0.42, markup),

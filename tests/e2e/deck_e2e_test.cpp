@@ -340,8 +340,9 @@ TEST(DeckRun, CodeEndedByALineBreakFromAFormulaIsDrawn) {
             first_child(first_child(first_child(shape, NS_P, "spPr"), NS_A, "xfrm"), NS_A, "off");
         drawn.push_back(attr(off, "x").value_or("?") + "," + attr(off, "y").value_or("?"));
     }
-    const schedule::PixelRect quad = schedule::quad_pixel_rect(7, 8, "B", "A1");
-    const schedule::Emu at = schedule::to_emu(quad.img, quad.x0, quad.y0);
+    const schedule::Plan plan = schedule::builtin_plan();
+    const schedule::PixelRect quad = schedule::quad_pixel_rect(plan, 7, 8, "B", "A1");
+    const schedule::Emu at = schedule::to_emu(plan.images[quad.img], quad.x0, quad.y0);
     EXPECT_EQ(drawn, (std::vector<std::string>{std::to_string(static_cast<long long>(at.x)) + "," +
                                                std::to_string(static_cast<long long>(at.y))}));
 }

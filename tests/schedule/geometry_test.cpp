@@ -6,33 +6,36 @@
 #include <string>
 
 #include "core/stop.hpp"
+#include "inputs/site_plan.hpp"
+#include "inputs/workbook.hpp"
 #include "presentation/presentation.hpp"
 #include "presentation/shapes.hpp"
+#include "support/dates.hpp"
 #include "support/fixtures.hpp"
+#include "support/outcome.hpp"
 
 namespace quinzenas::schedule {
 namespace {
 
+const Plan BUILTIN = builtin_plan();
+const PlanImage& IM1 = BUILTIN.images[0];
+const PlanImage& IM2 = BUILTIN.images[1];
+
 // The derived values must be these very doubles: the written slide positions of every overlay
 // rest on them, and one ulp off can move a truncated coordinate by one EMU.
 TEST(PlanGeometry, DerivedValuesAreExactDoubles) {
-    EXPECT_EQ(IM1_SX, 5686.968099861304);
-    EXPECT_EQ(IM1_SY, 5683.028);
-    EXPECT_EQ(IM2_VIS_X0, 0.0);
-    EXPECT_EQ(IM2_VIS_X1, 1267.0);
-    EXPECT_EQ(IM2_VIS_Y0, 15.743100000000002);
-    EXPECT_EQ(IM2_VIS_Y1, 484.99515);
-    EXPECT_EQ(IM2_SX, 6407.617995264404);
-    EXPECT_EQ(IM2_SY, 6407.656610130952);
-    EXPECT_EQ(IM1_COL_STEP, 50.46);
-    EXPECT_EQ(IM2_COL_STEP, 50.41363636363636);
-
-    EXPECT_EQ(scale_x(Image::im1), IM1_SX);
-    EXPECT_EQ(scale_y(Image::im1), IM1_SY);
-    EXPECT_EQ(scale_x(Image::im2), IM2_SX);
-    EXPECT_EQ(scale_y(Image::im2), IM2_SY);
-    EXPECT_EQ(col_step_px(Image::im1), IM1_COL_STEP);
-    EXPECT_EQ(col_step_px(Image::im2), IM2_COL_STEP);
+    ASSERT_EQ(BUILTIN.images.size(), 2u);
+    EXPECT_FALSE(BUILTIN.described);
+    EXPECT_EQ(IM1.sx, 5686.968099861304);
+    EXPECT_EQ(IM1.sy, 5683.028);
+    EXPECT_EQ(IM1.vis_x0, 0.0);
+    EXPECT_EQ(IM1.vis_y0, 0.0);
+    EXPECT_EQ(IM2.vis_x0, 0.0);
+    EXPECT_EQ(IM2.vis_y0, 15.743100000000002);
+    EXPECT_EQ(IM2.sx, 6407.617995264404);
+    EXPECT_EQ(IM2.sy, 6407.656610130952);
+    EXPECT_EQ(IM1.col_step, 50.46);
+    EXPECT_EQ(IM2.col_step, 50.41363636363636);
 }
 
 TEST(PlanGeometry, ColumnAndRowTables) {
@@ -41,16 +44,15 @@ TEST(PlanGeometry, ColumnAndRowTables) {
         long long col;
         double x;
     } cols[] = {
-        {Image::im1, 1, 102.1},  {Image::im1, 2, 152.3},   {Image::im1, 13, 707.2},
-        {Image::im1, 14, 757.9}, {Image::im1, 25, 1312.4}, {Image::im1, 26, 1363.6},
-        {Image::im2, 26, 83.0},  {Image::im2, 27, 132.8},  {Image::im2, 37, 637.4},
-        {Image::im2, 38, 688.4}, {Image::im2, 47, 1142.1}, {Image::im2, 48, 1192.1},
+        {0, 1, 102.1},   {0, 2, 152.3},   {0, 13, 707.2},  {0, 14, 757.9},
+        {0, 25, 1312.4}, {0, 26, 1363.6}, {1, 26, 83.0},   {1, 27, 132.8},
+        {1, 37, 637.4},  {1, 38, 688.4},  {1, 47, 1142.1}, {1, 48, 1192.1},
     };
     for (const Col& c : cols) {
-        EXPECT_EQ(col_px(c.img, c.col), c.x) << image_name(c.img) << " " << c.col;
+        EXPECT_EQ(col_px(BUILTIN.images[c.img], c.col), c.x) << c.img << " " << c.col;
     }
-    EXPECT_EQ(IM1_COLS_LIST.size(), 26u);
-    EXPECT_EQ(IM2_COLS_LIST.size(), 23u);
+    EXPECT_EQ(IM1.cols.size(), 26u);
+    EXPECT_EQ(IM2.cols.size(), 23u);
 
     struct Row {
         const char* label;
@@ -58,20 +60,20 @@ TEST(PlanGeometry, ColumnAndRowTables) {
     } rows[] = {{"D", 88.8, 72.5},   {"C", 178.3, 161.5},  {"B1", 237.7, 221.5},
                 {"B", 305.3, 288.5}, {"A1", 359.2, 342.5}, {"A", 434.9, 418.5}};
     for (const Row& r : rows) {
-        EXPECT_EQ(row_px(Image::im1, r.label), r.y1) << r.label;
-        EXPECT_EQ(row_px(Image::im2, r.label), r.y2) << r.label;
+        EXPECT_EQ(row_px(IM1, r.label), r.y1) << r.label;
+        EXPECT_EQ(row_px(IM2, r.label), r.y2) << r.label;
     }
 }
 
 TEST(PlanGeometry, WhichImage) {
-    EXPECT_EQ(which_image(26, 26), Image::im1);
-    EXPECT_EQ(which_image(25, 26), Image::im1);
-    EXPECT_EQ(which_image(1, 1), Image::im1);
-    EXPECT_EQ(which_image(26, 27), Image::im2);
-    EXPECT_EQ(which_image(27, 26), Image::im2);
+    EXPECT_EQ(which_image(BUILTIN, 26, 26), 0u);
+    EXPECT_EQ(which_image(BUILTIN, 25, 26), 0u);
+    EXPECT_EQ(which_image(BUILTIN, 1, 1), 0u);
+    EXPECT_EQ(which_image(BUILTIN, 26, 27), 1u);
+    EXPECT_EQ(which_image(BUILTIN, 27, 26), 1u);
     // Not checked against the tables: the lookups fail later.
-    EXPECT_EQ(which_image(0, -3), Image::im1);
-    EXPECT_EQ(which_image(1, 99), Image::im2);
+    EXPECT_EQ(which_image(BUILTIN, 0, -3), 0u);
+    EXPECT_EQ(which_image(BUILTIN, 1, 99), 1u);
 }
 
 TEST(PlanGeometry, QuadPixelRect) {
@@ -81,14 +83,14 @@ TEST(PlanGeometry, QuadPixelRect) {
         Image img;
         double x0, y0, x1, y1;
     } cases[] = {
-        {1, 2, "D", "C", Image::im1, 102.1, 88.8, 152.3, 178.3},
-        {2, 1, "C", "D", Image::im1, 102.1, 88.8, 152.3, 178.3},
-        {26, 27, "A1", "A", Image::im2, 83.0, 342.5, 132.8, 418.5},
-        {26, 26, "D", "C", Image::im1, 1363.6, 88.8, 1363.6, 178.3},
-        {48, 30, "A", "D", Image::im2, 284.5, 72.5, 1192.1, 418.5},
+        {1, 2, "D", "C", 0, 102.1, 88.8, 152.3, 178.3},
+        {2, 1, "C", "D", 0, 102.1, 88.8, 152.3, 178.3},
+        {26, 27, "A1", "A", 1, 83.0, 342.5, 132.8, 418.5},
+        {26, 26, "D", "C", 0, 1363.6, 88.8, 1363.6, 178.3},
+        {48, 30, "A", "D", 1, 284.5, 72.5, 1192.1, 418.5},
     };
     for (const Case& c : cases) {
-        const PixelRect r = quad_pixel_rect(c.c1, c.c2, c.r1, c.r2);
+        const PixelRect r = quad_pixel_rect(BUILTIN, c.c1, c.c2, c.r1, c.r2);
         SCOPED_TRACE(std::to_string(c.c1) + "-" + std::to_string(c.c2) + "/" + c.r1 + "-" + c.r2);
         EXPECT_EQ(r.img, c.img);
         EXPECT_EQ(r.x0, c.x0);
@@ -120,7 +122,7 @@ TEST(PlanGeometry, LookupFailuresNameTheMissingKey) {
     };
     for (const Case& c : cases) {
         try {
-            quad_pixel_rect(c.c1, c.c2, c.r1, c.r2);
+            quad_pixel_rect(BUILTIN, c.c1, c.c2, c.r1, c.r2);
             ADD_FAILURE() << "no failure for " << c.message;
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
@@ -144,12 +146,12 @@ TEST(PlanGeometry, MarkersThatWouldNotFitOnTheSlideAreAStop) {
     for (const auto& c : cases) {
         std::string got;
         try {
-            require_marker_fits(c.frac);
+            require_marker_fits(BUILTIN, c.frac);
         } catch (const core::Stop& stop) {
             got = stop.what();
         }
         EXPECT_EQ(got, c.expected) << c.frac;
-        EXPECT_EQ(marker_fits(c.frac), c.expected.empty()) << c.frac;
+        EXPECT_EQ(marker_fits(BUILTIN, c.frac), c.expected.empty()) << c.frac;
     }
 }
 
@@ -212,20 +214,176 @@ TEST(PlanGeometry, ToEmu) {
         Image img;
         double px, py, x, y;
     } cases[] = {
-        {Image::im1, 0, 0, 16846, 989588},
-        {Image::im1, 1442, 500, 8217454, 3831102},
-        {Image::im2, 0, IM2_VIS_Y0, 4073548, 3846576},
-        {Image::im2, 1267, IM2_VIS_Y1, 12192000, 6853382},
-        {Image::im1, 102.1, 88.8, 597485.442995839, 1494240.8864},
-        {Image::im1, 152.3, 178.3, 882971.2416088766, 2002871.8924000002},
-        {Image::im2, 284.5, 288.5, 5896515.319652723, 5594308.553243827},
-        {Image::im2, 335.4, 342.5, 6222663.075611681, 5940322.010190899},
+        {0, 0, 0, 16846, 989588},
+        {0, 1442, 500, 8217454, 3831102},
+        {1, 0, 15.743100000000002, 4073548, 3846576},
+        {1, 1267, 484.99515, 12192000, 6853382},
+        {0, 102.1, 88.8, 597485.442995839, 1494240.8864},
+        {0, 152.3, 178.3, 882971.2416088766, 2002871.8924000002},
+        {1, 284.5, 288.5, 5896515.319652723, 5594308.553243827},
+        {1, 335.4, 342.5, 6222663.075611681, 5940322.010190899},
     };
     for (const Case& c : cases) {
-        const Emu e = to_emu(c.img, c.px, c.py);
-        EXPECT_EQ(e.x, c.x) << image_name(c.img) << " " << c.px << ", " << c.py;
-        EXPECT_EQ(e.y, c.y) << image_name(c.img) << " " << c.px << ", " << c.py;
+        const Emu e = to_emu(BUILTIN.images[c.img], c.px, c.py);
+        EXPECT_EQ(e.x, c.x) << c.img << " " << c.px << ", " << c.py;
+        EXPECT_EQ(e.y, c.y) << c.img << " " << c.px << ", " << c.py;
     }
+}
+
+// --- Plans of the colours file ---------------------------------------------------------------
+
+// A picture of 1000 x 500 pixels with the columns 1 to 3 at x 100, 200 and 300 and the rows A and
+// B at y 100 and 300.
+inputs::PlanPicture test_picture(std::string name = "Planta", long long first_col = 1) {
+    return {std::move(name), 1000, 500, first_col, {100, 200, 300}, {{"A", 100}, {"B", 300}}};
+}
+
+// The slide rectangle of the quadrant 1-2/A-B, and the size of a marker of fraction 0.5, on the
+// test picture at `at`: positions computed by hand in the tests below.
+struct SlideRect {
+    double x0, y0, x1, y1, marker_w, marker_h;
+};
+
+SlideRect slide_rect(const Placement& at) {
+    const Plan plan = described_plan({test_picture()}, {at});
+    const PixelRect r = quad_pixel_rect(plan, 1, 2, "A", "B");
+    const PlanImage& img = plan.images[r.img];
+    const Emu e0 = to_emu(img, r.x0, r.y0);
+    const Emu e1 = to_emu(img, r.x1, r.y1);
+    return {e0.x, e0.y, e1.x, e1.y, (img.col_step * 0.5) * img.sx, (img.col_step * 0.5) * img.sy};
+}
+
+// The visible part of the picture spans crop_l x width to (1 - crop_r) x width and crop_t x height
+// to (1 - crop_b) x height of its pixels, stretched over its extent from its offset. Unless
+// resized, 1000 EMU per visible pixel; the marker's side is half the column step, 50 pixels.
+TEST(DescribedPlan, PlacementsMovedResizedAndCroppedOnEachSide) {
+    const struct {
+        const char* what;
+        Placement at;
+        SlideRect expected;
+    } cases[] = {
+        {"as drawn",
+         {{1000000, 2000000}, {1000000, 500000}},
+         {1100000, 2100000, 1200000, 2300000, 50000, 50000}},
+        {"moved",
+         {{3000000, 500000}, {1000000, 500000}},
+         {3100000, 600000, 3200000, 800000, 50000, 50000}},
+        {"resized",
+         {{1000000, 2000000}, {2000000, 250000}},
+         {1200000, 2050000, 1400000, 2150000, 100000, 25000}},
+        {"cropped left by a tenth",
+         {{1000000, 2000000}, {900000, 500000}, 0.1, 0, 0, 0},
+         {1000000, 2100000, 1100000, 2300000, 50000, 50000}},
+        {"cropped top by a fifth",
+         {{1000000, 2000000}, {1000000, 400000}, 0, 0.2, 0, 0},
+         {1100000, 2000000, 1200000, 2200000, 50000, 50000}},
+        {"cropped right by half",
+         {{1000000, 2000000}, {1000000, 500000}, 0, 0, 0.5, 0},
+         {1200000, 2100000, 1400000, 2300000, 100000, 50000}},
+        {"cropped bottom by a fifth",
+         {{1000000, 2000000}, {1000000, 500000}, 0, 0, 0, 0.2},
+         {1100000, 2125000, 1200000, 2375000, 50000, 62500}},
+        {"padded left by a tenth",
+         {{1000000, 2000000}, {1100000, 500000}, -0.1, 0, 0, 0},
+         {1200000, 2100000, 1300000, 2300000, 50000, 50000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SlideRect got = slide_rect(c.at);
+        EXPECT_NEAR(got.x0, c.expected.x0, 1e-6);
+        EXPECT_NEAR(got.y0, c.expected.y0, 1e-6);
+        EXPECT_NEAR(got.x1, c.expected.x1, 1e-6);
+        EXPECT_NEAR(got.y1, c.expected.y1, 1e-6);
+        EXPECT_NEAR(got.marker_w, c.expected.marker_w, 1e-6);
+        EXPECT_NEAR(got.marker_h, c.expected.marker_h, 1e-6);
+    }
+}
+
+// The built-in plan described as data, at the places the template's pictures have, is the very
+// same plan, double for double.
+TEST(DescribedPlan, TheBuiltInPlanAsDataGivesTheSameDoubles) {
+    std::vector<inputs::PlanPicture> pictures;
+    std::vector<Placement> at;
+    for (const PlanImage& img : BUILTIN.images) {
+        pictures.push_back({"Planta " + std::to_string(pictures.size() + 1), img.px_size.w,
+                            img.px_size.h, img.first_col, img.cols, img.rows});
+        at.push_back(img.at);
+    }
+    // As the fortnight slide writes the crop of im2: 3246 and 1 thousandths of a percent.
+    at[1].crop_t = 3246 / 100000.0;
+    at[1].crop_b = 1 / 100000.0;
+    const Plan plan = described_plan(pictures, at);
+    ASSERT_EQ(plan.images.size(), 2u);
+    EXPECT_TRUE(plan.described);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const PlanImage& a = plan.images[i];
+        const PlanImage& b = BUILTIN.images[i];
+        EXPECT_EQ(a.vis_x0, b.vis_x0);
+        EXPECT_EQ(a.vis_y0, b.vis_y0);
+        EXPECT_EQ(a.sx, b.sx);
+        EXPECT_EQ(a.sy, b.sy);
+        EXPECT_EQ(a.col_step, b.col_step);
+    }
+    EXPECT_EQ(plan.images[0].key, "\"Planta 1\"");
+}
+
+// A quadrant goes to the first picture whose last column reaches its larger column, else to the
+// last picture; its columns and rows are looked up there alone.
+TEST(DescribedPlan, QuadrantsGoToTheFirstPictureThatReachesThem) {
+    const Placement at{{0, 0}, {1000000, 500000}};
+    const Plan plan = described_plan(
+        {test_picture("Norte", 1), test_picture("Centro", 3), test_picture("Sul", 6)},
+        {at, at, at});
+    EXPECT_EQ(which_image(plan, 1, 3), 0u);
+    EXPECT_EQ(which_image(plan, 4, 3), 1u);
+    EXPECT_EQ(which_image(plan, 5, 6), 2u);
+    EXPECT_EQ(which_image(plan, 9, 9), 2u);
+    EXPECT_EQ(quad_pixel_rect(plan, 3, 5, "A", "B").x1, 300);
+    EXPECT_EQ(test::outcome([&] { quad_pixel_rect(plan, 1, 4, "A", "B"); }),
+              "unexpected: coluna 1 nao existe na imagem \"Centro\"");
+    EXPECT_EQ(test::outcome([&] { quad_pixel_rect(plan, 9, 9, "A", "B"); }),
+              "unexpected: coluna 9 nao existe na imagem \"Sul\"");
+    EXPECT_EQ(test::outcome([&] { quad_pixel_rect(plan, 6, 7, "A", "C"); }),
+              "unexpected: linha 'C' nao existe na imagem \"Sul\"");
+
+    // The failure of a drawn quadrant names the picture in words.
+    const inputs::Quadrant q{1, 4, "A", "B", {test::ymd(2026, 12, 1), {}}, {}, {}, 7};
+    EXPECT_EQ(test::outcome([&] {
+                  fail_off_grid(plan, "coluna 1 nao existe na imagem \"Centro\"", q, {q},
+                                test::ymd(2026, 12, 31));
+              }),
+              "unexpected: coluna 1 nao existe na imagem \"Centro\" (a imagem \"Centro\" do "
+              "slide de quinzena, colunas 3 a 5 em 'planta.imagens[2]' no JSON de cores); ela foi "
+              "procurada para o quadrante 1-4/A-B da celula Planejamento!B7 (linha 7 da "
+              "planilha)");
+}
+
+TEST(DescribedPlan, PicturesThatShowNothingOrLieFarAwayAreStops) {
+    const Placement ok{{0, 0}, {1000000, 500000}};
+    const auto plan_of = [&](const inputs::PlanPicture& p, const Placement& at) {
+        return test::outcome([&] { described_plan({test_picture("Norte"), p}, {ok, at}); });
+    };
+    EXPECT_EQ(plan_of(test_picture("Sul"), ok), "ok");
+    const std::string nothing =
+        "a imagem \"Sul\" do slide de quinzena ('planta.imagens[2]' no JSON de cores) nao "
+        "mostra nada da planta: a sua largura ou altura no slide e zero, ou o corte tira a "
+        "imagem toda.";
+    EXPECT_EQ(plan_of(test_picture("Sul"), {{0, 0}, {0, 500000}}), nothing);
+    EXPECT_EQ(plan_of(test_picture("Sul"), {{0, 0}, {1000000, 500000}, 0.6, 0, 0.4, 0}), nothing);
+    EXPECT_EQ(plan_of(test_picture("Sul"), {{0, 0}, {1000000, 500000}, 0, 1, 0, 0}), nothing);
+
+    inputs::PlanPicture far = test_picture("Sul");
+    far.col_x[1] = 1e300;
+    EXPECT_EQ(plan_of(far, ok),
+              "o campo 'planta.imagens[2].colunas_x[2]' no JSON de cores poe a coluna 2 longe "
+              "demais do slide (a 1e+303 EMU): confira esse valor, o tamanho em pixels da imagem "
+              "\"Sul\" e o corte dela no slide de quinzena.");
+    far = test_picture("Sul");
+    far.row_y[1].second = -3e15;
+    EXPECT_EQ(plan_of(far, ok),
+              "o campo 'planta.imagens[2].linhas_y.B' no JSON de cores poe a linha B longe "
+              "demais do slide (a -3e+18 EMU): confira esse valor, o tamanho em pixels da imagem "
+              "\"Sul\" e o corte dela no slide de quinzena.");
 }
 
 }  // namespace

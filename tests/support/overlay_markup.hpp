@@ -7,6 +7,7 @@
 #include "deck/markup.hpp"
 #include "deck/overlays.hpp"
 #include "inputs/workbook.hpp"
+#include "schedule/geometry.hpp"
 
 namespace quinzenas::test {
 
@@ -26,11 +27,12 @@ inline std::string make_roundrect_xml(deck::Markup& markup, const std::string& n
 
 // The overlays of `p_end` as shape markup, the slide taken as the only one: a failure names the
 // cells that fail by `p_end`.
-inline std::string overlay_shapes(core::Date p_end, const std::vector<inputs::Quadrant>& quads,
-                                  double marker_frac, deck::Markup& markup) {
+inline std::string overlay_shapes(const schedule::Plan& plan, core::Date p_end,
+                                  const std::vector<inputs::Quadrant>& quads, double marker_frac,
+                                  deck::Markup& markup) {
     std::string shapes;
-    deck::append_overlays(shapes, deck::plan_overlays(p_end, p_end, quads, marker_frac, markup),
-                          markup);
+    deck::append_overlays(
+        shapes, deck::plan_overlays(plan, p_end, p_end, quads, marker_frac, markup), markup);
     return shapes;
 }
 
