@@ -123,8 +123,8 @@ void drop_slide_identity(xmlDoc* doc, const std::vector<xmlNode*>& leaving) {
 
 namespace {
 
-Slide finish_copy(Presentation& prs, const PartName& source, const PartName& layout,
-                  XmlDoc markup, const CopyPolicy& policy) {
+Slide finish_copy(Presentation& prs, const PartName& source, const PartName& layout, XmlDoc markup,
+                  const CopyPolicy& policy) {
     const Slide copy = add_slide(prs, layout, std::move(markup));
     const Relating rel = relate_copy(prs, source, copy.part, policy);
     std::vector<xmlNode*> leaving;
@@ -152,7 +152,8 @@ SlideSource keep_as_source(const Slide& slide) {
 Slide copy_slide(Presentation& prs, const SlideSource& source, const CopyPolicy& policy) {
     return finish_copy(
         prs, source.part, slide_layout(prs, Slide{source.part, nullptr}),
-        source.doc ? copy_document(source.doc.get()) : parse_xml(source.text, source.part.str()), policy);
+        source.doc ? copy_document(source.doc.get()) : parse_xml(source.text, source.part.str()),
+        policy);
 }
 
 }  // namespace quinzenas::presentation

@@ -56,7 +56,8 @@ WorkbookPart read_workbook_part(const PackageReader& pkg) {
     if (!main) {
         throw std::runtime_error(pkg.path() + " nao e uma planilha XLSX (sem documento principal)");
     }
-    WorkbookPart workbook{*main, parse_part_xml(pkg.read(*main), main->str() + " em " + pkg.path())};
+    WorkbookPart workbook{*main,
+                          parse_part_xml(pkg.read(*main), main->str() + " em " + pkg.path())};
     if (!is_main(root(workbook.doc.get()), "workbook")) {
         throw std::runtime_error(pkg.path() + " nao e uma planilha XLSX (documento principal " +
                                  main->str() + " nao e uma pasta de trabalho)");

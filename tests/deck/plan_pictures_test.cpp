@@ -38,13 +38,14 @@ std::string plan_outcome(const std::string& shapes, const std::vector<inputs::Pl
                          double marker_frac = 0.42) {
     const package::XmlDoc doc = test::slide_doc(shapes);
     return test::outcome([&] {
-        plan_on(Slide{"ppt/slides/slide2.xml", doc.get()}, p, marker_frac);
+        plan_on(Slide{package::PartName("ppt/slides/slide2.xml"), doc.get()}, p, marker_frac);
     });
 }
 
 TEST(PlanPictures, WithoutAPlanSectionTheBuiltInPlanAndNothingRead) {
     const package::XmlDoc doc = test::slide_doc("");
-    const schedule::Plan plan = plan_on(Slide{"ppt/slides/slide2.xml", doc.get()}, {}, 0.42);
+    const schedule::Plan plan =
+        plan_on(Slide{package::PartName("ppt/slides/slide2.xml"), doc.get()}, {}, 0.42);
     EXPECT_FALSE(plan.described);
     ASSERT_EQ(plan.images.size(), 2u);
     EXPECT_EQ(plan.images[1].at.off.x, schedule::IM2_OFF.x);
@@ -55,7 +56,7 @@ TEST(PlanPictures, ThePlacementIsReadFromThePicture) {
     const package::XmlDoc doc = test::slide_doc(
         pic("Outra") + pic("Planta", "", "<a:srcRect l=\"10000\" t=\"3246\" b=\"1\"/>"));
     const schedule::Plan plan =
-        plan_on(Slide{"ppt/slides/slide2.xml", doc.get()}, described(), 0.42);
+        plan_on(Slide{package::PartName("ppt/slides/slide2.xml"), doc.get()}, described(), 0.42);
     ASSERT_EQ(plan.images.size(), 1u);
     const schedule::Placement& at = plan.images[0].at;
     EXPECT_EQ(at.off.x, 1000000);
