@@ -144,7 +144,9 @@ void Package::remove_part(const PartName& name) {
     rels_.erase(name);
 }
 
-void Package::remove_default_type(const std::string& extension) { types_.remove_default(extension); }
+void Package::remove_default_type(const std::string& extension) {
+    types_.remove_default(extension);
+}
 
 void Package::remove_relationship(const PartName& source, const std::string& id) {
     mutable_relationships(source).remove(id);
@@ -358,21 +360,20 @@ void Package::save(const std::string& out_path) {
         }
     }
     const std::size_t count = archived_.size() + added_.size() - removed_;
-    write_zip_atomically(
-        out_path, reader_.zip(), count, [this, &kept](std::size_t i) {
-            const std::size_t at = kept.empty() ? i : kept[i];
-            State& s = state(at);
-            OutEntry e{at < archived_.size() ? std::string(reader_.spelling_of(at))
-                                             : std::move(added_[at - archived_.size()].name),
-                       std::nullopt, nullptr};
-            if (const auto* in_archive = std::get_if<InArchive>(&s)) {
-                e.copy_from = in_archive->entry;
-            } else {
-                e.deflated = std::move(std::get<Finished>(s).deflated);
-            }
-            s = InArchive{0};  // handed over
-            return e;
-        });
+    write_zip_atomically(out_path, reader_.zip(), count, [this, &kept](std::size_t i) {
+        const std::size_t at = kept.empty() ? i : kept[i];
+        State& s = state(at);
+        OutEntry e{at < archived_.size() ? std::string(reader_.spelling_of(at))
+                                         : std::move(added_[at - archived_.size()].name),
+                   std::nullopt, nullptr};
+        if (const auto* in_archive = std::get_if<InArchive>(&s)) {
+            e.copy_from = in_archive->entry;
+        } else {
+            e.deflated = std::move(std::get<Finished>(s).deflated);
+        }
+        s = InArchive{0};  // handed over
+        return e;
+    });
     std::vector<State>().swap(archived_);
     std::vector<Added>().swap(added_);
 }
