@@ -76,7 +76,11 @@ QUADRANTS = [
 FIXED_TIME = datetime.datetime(2026, 12, 1, 8, 0, 0)
 
 
-def write_workbook(path):
+def write_workbook(path, quadrants=None, title="Planejamento da obra por quadrante",
+                   head_colour="DDE6F0", line_colour="8899AA"):
+    """Writes a planning workbook as a planner lays one out: a title, two heading rows, and from
+    row 4 one row per quadrant (`quadrants`, by default the example's)."""
+    quadrants = QUADRANTS if quadrants is None else quadrants
     wb = openpyxl.Workbook()
     wb.properties.creator = "Planejamento"
     wb.properties.created = FIXED_TIME
@@ -85,12 +89,12 @@ def write_workbook(path):
     ws.title = "Planejamento"
 
     bold = Font(bold=True)
-    head_fill = PatternFill("solid", fgColor="DDE6F0")
-    thin = Side(style="thin", color="8899AA")
+    head_fill = PatternFill("solid", fgColor=head_colour)
+    thin = Side(style="thin", color=line_colour)
     box = Border(left=thin, right=thin, top=thin, bottom=thin)
     centre = Alignment(horizontal="center", vertical="center")
 
-    ws["A1"] = "Planejamento da obra por quadrante"
+    ws["A1"] = title
     ws["A1"].font = Font(bold=True, size=14)
     ws.merge_cells("A1:H1")
     for col, text in (("C2", "Geotecnia"), ("E2", "Infraestrutura"), ("G2", "Superestrutura")):
@@ -102,7 +106,7 @@ def write_workbook(path):
         for cell in row:
             cell.font, cell.fill, cell.border, cell.alignment = bold, head_fill, box, centre
 
-    for n, (code, geo, inf, sup) in enumerate(QUADRANTS, start=1):
+    for n, (code, geo, inf, sup) in enumerate(quadrants, start=1):
         r = 3 + n
         ws.cell(row=r, column=1, value=n).alignment = centre
         ws.cell(row=r, column=2, value=code).alignment = centre

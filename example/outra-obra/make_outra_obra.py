@@ -11,15 +11,12 @@ Run with Debian's python3, python3-openpyxl and python3-pil:
 Running it again gives the same files.
 """
 
-import datetime
 import io
 import json
 import os
 import re
 import sys
 
-import openpyxl
-from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
 from PIL import Image, ImageDraw, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -161,46 +158,8 @@ QUADRANTS = [
 
 
 def write_workbook(path):
-    wb = openpyxl.Workbook()
-    wb.properties.creator = "Planejamento"
-    wb.properties.created = make_example.FIXED_TIME
-    wb.properties.modified = make_example.FIXED_TIME
-    ws = wb.active
-    ws.title = "Planejamento"
-    bold = Font(bold=True)
-    head_fill = PatternFill("solid", fgColor="E3EDE4")
-    thin = Side(style="thin", color="88998A")
-    box = Border(left=thin, right=thin, top=thin, bottom=thin)
-    centre = Alignment(horizontal="center", vertical="center")
-
-    ws["A1"] = "Conjunto Vale Verde: planejamento por quadrante"
-    ws["A1"].font = Font(bold=True, size=14)
-    ws.merge_cells("A1:H1")
-    for col, text in (("C2", "Geotecnia"), ("E2", "Infraestrutura"), ("G2", "Superestrutura")):
-        ws[col] = text
-        ws.merge_cells(f"{col}:{chr(ord(col[0]) + 1)}2")
-    for i, text in enumerate(["Item", "Quadrante"] + ["Inicio", "Termino"] * 3, start=1):
-        ws.cell(row=3, column=i, value=text)
-    for row in ws.iter_rows(min_row=2, max_row=3, min_col=1, max_col=8):
-        for cell in row:
-            cell.font, cell.fill, cell.border, cell.alignment = bold, head_fill, box, centre
-    for n, (code, geo, inf, sup) in enumerate(QUADRANTS, start=1):
-        r = 3 + n
-        ws.cell(row=r, column=1, value=n).alignment = centre
-        ws.cell(row=r, column=2, value=code).alignment = centre
-        for c, text in enumerate(geo + inf + sup, start=3):
-            cell = ws.cell(row=r, column=c, value=make_example.d(text) if text else None)
-            cell.number_format = "dd/mm/yyyy"
-            cell.alignment = centre
-        for c in range(1, 9):
-            ws.cell(row=r, column=c).border = box
-    ws.column_dimensions["A"].width = 7
-    ws.column_dimensions["B"].width = 14
-    for col in "CDEFGH":
-        ws.column_dimensions[col].width = 12
-    ws.freeze_panes = "C4"
-    wb.save(path)
-    make_example.fix_zip_times(path)
+    make_example.write_workbook(path, QUADRANTS, "Conjunto Vale Verde: planejamento por quadrante",
+                                head_colour="E3EDE4", line_colour="88998A")
 
 
 def main():
