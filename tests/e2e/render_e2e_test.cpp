@@ -3,7 +3,6 @@
 // (background, colours, shapes). Slow: LibreOffice converts the decks, so a few templates only.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <regex>
@@ -15,6 +14,7 @@
 #include "package/xml.hpp"
 #include "presentation/presentation.hpp"
 #include "presentation/shapes.hpp"
+#include "support/ppm.hpp"
 #include "support/zip_edit.hpp"
 
 namespace quinzenas::test {
@@ -50,35 +50,6 @@ constexpr int DPI = 30;
 constexpr int CHANNEL_TOLERANCE = 26;
 constexpr double DIFFERING_SHARE = 0.001;
 constexpr int TITLE_MARGIN = 3;
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::string rgb;  // width * height * 3 bytes, rows from the top
-};
-
-// A binary PPM (P6) with 8-bit channels, as pdftoppm writes it.
-Image read_ppm(const fs::path& file) {
-    const std::string bytes = read_file(file);
-    std::size_t pos = 0;
-    const auto token = [&] {
-        while (pos < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[pos]))) ++pos;
-        const std::size_t start = pos;
-        while (pos < bytes.size() && !std::isspace(static_cast<unsigned char>(bytes[pos]))) ++pos;
-        return bytes.substr(start, pos - start);
-    };
-    if (token() != "P6") throw std::runtime_error("not a P6 image: " + file.string());
-    Image img;
-    img.width = std::stoi(token());
-    img.height = std::stoi(token());
-    if (token() != "255") throw std::runtime_error("not 8-bit channels: " + file.string());
-    ++pos;  // the single whitespace before the pixels
-    img.rgb = bytes.substr(pos);
-    if (img.rgb.size() != static_cast<std::size_t>(img.width) * img.height * 3) {
-        throw std::runtime_error("truncated image: " + file.string());
-    }
-    return img;
-}
 
 // A rectangle in pixels, the right and bottom edges excluded.
 struct Box {

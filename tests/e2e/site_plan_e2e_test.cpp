@@ -18,6 +18,7 @@
 #include "presentation/presentation.hpp"
 #include "presentation/shapes.hpp"
 #include "schedule/geometry.hpp"
+#include "support/ppm.hpp"
 
 namespace quinzenas::test {
 
@@ -128,32 +129,6 @@ TEST(SitePlanRun, AnotherSiteOverThreePicturesGivesACleanDeck) {
 
 constexpr int DPI = 96;
 constexpr double EMU_PER_INCH = 914400;
-
-struct Image {
-    int width = 0, height = 0;
-    std::string rgb;
-};
-
-Image read_ppm(const fs::path& file) {
-    const std::string bytes = read_file(file);
-    std::size_t pos = 0;
-    const auto token = [&] {
-        while (pos < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[pos]))) ++pos;
-        const std::size_t start = pos;
-        while (pos < bytes.size() && !std::isspace(static_cast<unsigned char>(bytes[pos]))) ++pos;
-        return bytes.substr(start, pos - start);
-    };
-    if (token() != "P6") throw std::runtime_error("not a P6 image: " + file.string());
-    Image img;
-    img.width = std::stoi(token());
-    img.height = std::stoi(token());
-    if (token() != "255") throw std::runtime_error("not 8-bit channels: " + file.string());
-    img.rgb = bytes.substr(pos + 1);
-    if (img.rgb.size() != static_cast<std::size_t>(img.width) * img.height * 3) {
-        throw std::runtime_error("truncated image: " + file.string());
-    }
-    return img;
-}
 
 // Page `page` of `pdf`, rendered at DPI, as a PPM image and, for a person to look at, as a PNG.
 Image render_page(const fs::path& pdf, int page, const fs::path& prefix) {
