@@ -1,5 +1,4 @@
 #pragma once
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,13 +28,6 @@ inline package::XmlDoc parse_part_xml(std::string_view bytes, const std::string&
     package::XmlDoc doc = package::parse_xml(bytes, what);
     package::apply_markup_compat(doc.get(), NS_UNDERSTOOD);
     return doc;
-}
-
-inline bool is_main_namespace(const char* uri) {
-    for (const char* ns : NS_MAIN) {
-        if (uri && std::strcmp(uri, ns) == 0) return true;
-    }
-    return false;
 }
 
 // Element `node` is the SpreadsheetML element `local`, in either namespace.
