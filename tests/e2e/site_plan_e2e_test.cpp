@@ -19,6 +19,7 @@
 #include "presentation/shapes.hpp"
 #include "schedule/geometry.hpp"
 #include "support/ppm.hpp"
+#include "support/zip_edit.hpp"
 
 namespace quinzenas::test {
 
@@ -67,8 +68,8 @@ TEST(SitePlanRun, TheBuiltInPlanAsDataGivesTheExampleDeckByteForByte) {
     const RunResult b = run_program(described);
     ASSERT_EQ(b.status, 0) << b.out << b.err;
 
-    const std::string deck_a = read_file(builtin.path("modelo_ATUALIZADO.pptx"));
-    const std::string deck_b = read_file(described.path("modelo_ATUALIZADO.pptx"));
+    const auto deck_a = entries_of(builtin.path("modelo_ATUALIZADO.pptx"));
+    const auto deck_b = entries_of(described.path("modelo_ATUALIZADO.pptx"));
     EXPECT_GT(deck_a.size(), 0u);
     EXPECT_TRUE(deck_a == deck_b) << "the decks differ";
 }

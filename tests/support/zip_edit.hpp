@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "package/deflate.hpp"
@@ -56,6 +57,18 @@ inline void write_edited_copy(const std::filesystem::path& source, const std::fi
 
 inline std::string entry_text(const std::filesystem::path& package, const std::string& entry) {
     return package::read_entry(package::open_zip(package.string()), entry);
+}
+
+// Every entry of a package in order, name and content: two decks written at other moments
+// compare equal when their parts do, whatever time their entries are stamped with.
+inline std::vector<std::pair<std::string, std::string>> entries_of(
+    const std::filesystem::path& package) {
+    const package::ZipReader z = package::open_zip(package.string());
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const std::string& name : package::entry_names(z)) {
+        out.emplace_back(name, package::read_entry(z, name));
+    }
+    return out;
 }
 
 // `text` with its first `from` replaced by `to`; a `from` that is missing throws, so that a
