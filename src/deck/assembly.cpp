@@ -47,15 +47,17 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
 
     // One slide at a time is made, finished and handed over to be compressed, so that the deck
     // is never held whole. The copies are made from the fortnight slide as it is now (legend
-    // recoloured, the template's title), kept apart, so that the fortnight slide can be finished
-    // first; a large one is kept as its markup, so that its tree is held once at a time.
+    // recoloured, the template's title), kept apart as its markup, so that the fortnight slide
+    // can be finished first; copies differ in their title only, so all but its shape is held once
+    // for them all.
     const std::size_t total = presentation::slide_id_entries(prs).size() - 1 + periods.size();
     std::size_t finished = total - periods.size();
     if (!periods.empty()) {
         const core::Date last_end = periods.back().p_end;
         const presentation::Slide first = presentation::slide_at(prs, TEMPLATE_IDX);
-        const presentation::SlideSource source =
-            periods.size() > 1 ? presentation::keep_as_source(first) : presentation::SlideSource{};
+        presentation::SlideSource source =
+            periods.size() > 1 ? presentation::keep_as_source(first, {TITLE_SHAPE_NAME})
+                               : presentation::SlideSource{};
         set_quinzena_title(first, periods[0]);
         draw_overlays(
             prs, first,

@@ -59,7 +59,7 @@ presentation::Slide duplicate_slide(presentation::Presentation& prs, std::size_t
 }
 
 presentation::Slide duplicate_slide(presentation::Presentation& prs,
-                                    const presentation::SlideSource& source) {
+                                    presentation::SlideSource& source) {
     return presentation::copy_slide(prs, source, copy_policy);
 }
 

@@ -18,6 +18,6 @@ presentation::Carry copy_policy(const package::Relationship& r, const std::strin
 presentation::Slide duplicate_slide(presentation::Presentation& prs, std::size_t source_index);
 // The same from the fortnight slide kept to be copied (presentation::keep_as_source).
 presentation::Slide duplicate_slide(presentation::Presentation& prs,
-                                    const presentation::SlideSource& source);
+                                    presentation::SlideSource& source);
 
 }  // namespace quinzenas::deck

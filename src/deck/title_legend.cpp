@@ -27,8 +27,6 @@ const LegendEntry LEGEND_Y_TO_KEY[] = {
 };
 constexpr long long LEGEND_TOLERANCE = 5000;
 
-constexpr const char* TITLE_NAME = "CaixaDeTexto 5";
-
 const ColourKey* legend_key(long long y) {
     for (const LegendEntry& e : LEGEND_Y_TO_KEY) {
         // Compared without subtracting, which could overflow for a y near the limits.
@@ -49,7 +47,7 @@ std::optional<Shape> group_holding_title(const presentation::Slide& slide) {
     for (Shape group : presentation::shapes(slide)) {
         if (!is_group(group)) continue;
         for (Shape child : presentation::shapes(group)) {
-            if (name(child) == TITLE_NAME) return group;
+            if (name(child) == TITLE_SHAPE_NAME) return group;
         }
     }
     return std::nullopt;
@@ -58,7 +56,7 @@ std::optional<Shape> group_holding_title(const presentation::Slide& slide) {
 }  // namespace
 
 void set_quinzena_title(const presentation::Slide& slide, const schedule::Period& period) {
-    const std::optional<Shape> box = presentation::shape_named(slide, TITLE_NAME);
+    const std::optional<Shape> box = presentation::shape_named(slide, TITLE_SHAPE_NAME);
     if (!box) {
         std::string text = "titulo (CaixaDeTexto 5) nao encontrado no slide-modelo: nenhuma forma" +
                            in_slide(slide) + " se chama \"CaixaDeTexto 5\" fora de grupos";

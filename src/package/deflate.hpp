@@ -59,6 +59,10 @@ using DeflateFn = std::function<Deflated(std::string_view data, const std::strin
 // outlives the pool and is not changed meanwhile.
 using PartWriter = std::function<void(std::string& out)>;
 
+// The largest buffer a worker keeps from one part to the next: larger ones, which only a part of
+// megabytes needs, are freed once it is compressed, so that idle workers hold little.
+inline constexpr std::size_t MAX_KEPT_BUFFER_BYTES = std::size_t{4} << 20;
+
 // One part handed to the pool: its content made beforehand, or what writes it. `result` is
 // filled by a worker.
 struct DeflateJob {

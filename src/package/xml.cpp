@@ -2,8 +2,11 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "package/limits.hpp"
@@ -47,8 +50,17 @@ XmlDoc parse_xml(std::string_view bytes, const std::string& what) {
     if (bytes.size() > MAX_WHOLE_PART_BYTES) {
         throw std::runtime_error("XML grande demais para ler inteiro: " + what);
     }
-    XmlDoc doc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr,
-                                 nullptr, PARSE_OPTIONS));
+    // Read through a callback rather than as a block of memory, which the parser would first copy
+    // whole.
+    std::string_view rest = bytes;
+    const xmlInputReadCallback read = [](void* context, char* buffer, int len) {
+        std::string_view& left = *static_cast<std::string_view*>(context);
+        const std::size_t n = std::min(left.size(), static_cast<std::size_t>(len));
+        left.copy(buffer, n);
+        left.remove_prefix(n);
+        return static_cast<int>(n);
+    };
+    XmlDoc doc(xmlCtxtReadIO(ctxt.get(), read, nullptr, &rest, nullptr, nullptr, PARSE_OPTIONS));
     throw_if_doctype(*ctxt, what);
     if (!doc || !ctxt->wellFormed || !xmlDocGetRootElement(doc.get())) {
         throw std::runtime_error(
@@ -57,13 +69,53 @@ XmlDoc parse_xml(std::string_view bytes, const std::string& what) {
     return doc;
 }
 
+namespace {
+
+int append_to_string(void* context, const char* bytes, int len) {
+    static_cast<std::string*>(context)->append(bytes, static_cast<std::size_t>(len));
+    return len;
+}
+
+struct OutputClose {
+    void operator()(xmlOutputBuffer* b) const { xmlOutputBufferClose(b); }
+};
+using Output = std::unique_ptr<xmlOutputBuffer, OutputClose>;
+
+// An output buffer that appends what it is given to `out` as it goes, through the UTF-8 encoder
+// that libxml2's own dump to memory takes, so that the bytes are the same without holding the
+// markup twice.
+Output output_into(std::string& out) {
+    Output buf(xmlOutputBufferCreateIO(append_to_string, nullptr, &out,
+                                       xmlFindCharEncodingHandler("UTF-8")));
+    if (!buf) throw std::runtime_error("sem memoria para serializar XML");
+    return buf;
+}
+
+void close_output(Output buf) {
+    if (xmlOutputBufferClose(buf.release()) < 0) {
+        throw std::runtime_error("falha ao serializar XML");
+    }
+}
+
+}  // namespace
+
 std::string serialize(xmlDoc* doc) {
-    xmlChar* buf = nullptr;
-    int size = 0;
-    xmlDocDumpMemoryEnc(doc, &buf, &size, "UTF-8");
-    std::unique_ptr<xmlChar, XmlCharFree> owned(buf);
-    if (!buf) throw std::runtime_error("falha ao serializar XML");
-    return std::string(reinterpret_cast<const char*>(buf), static_cast<size_t>(size));
+    std::string out;
+    // Closes the buffer itself.
+    if (xmlSaveFormatFileTo(output_into(out).release(), doc, "UTF-8", 0) < 0) {
+        throw std::runtime_error("falha ao serializar XML");
+    }
+    return out;
+}
+
+std::string serialize_nodes(xmlDoc* doc, xmlNode* first, xmlNode* end) {
+    std::string out;
+    Output buf = output_into(out);
+    for (xmlNode* n = first; n != end; n = n->next) {
+        xmlNodeDumpOutput(buf.get(), doc, n, 0, 0, "UTF-8");
+    }
+    close_output(std::move(buf));
+    return out;
 }
 
 TextAround serialize_around(xmlDoc* doc, xmlNode* parent, xmlNode* before) {
@@ -71,19 +123,23 @@ TextAround serialize_around(xmlDoc* doc, xmlNode* parent, xmlNode* before) {
     XmlNode mark_node(xmlNewDocComment(doc, BAD_CAST MARK.c_str()));
     xmlNode* mark = before ? xmlAddPrevSibling(before, mark_node.release())
                            : xmlAddChild(parent, mark_node.release());
-    xmlChar* buf = nullptr;
-    int size = 0;
-    xmlDocDumpMemoryEnc(doc, &buf, &size, "UTF-8");
-    std::unique_ptr<xmlChar, XmlCharFree> owned(buf);
+    std::string text;
+    try {
+        text = serialize(doc);
+    } catch (...) {
+        remove_node(mark);
+        throw;
+    }
     remove_node(mark);
-    if (!buf) throw std::runtime_error("falha ao serializar XML");
-    const std::string_view text(reinterpret_cast<const char*>(buf), static_cast<size_t>(size));
     const std::string written_mark = "<!--" + MARK + "-->";
     const size_t at = text.find(written_mark);
     if (at == std::string::npos || text.find(written_mark, at + 1) != std::string::npos) {
         throw std::runtime_error("marca de insercao ambigua no documento");
     }
-    return {std::string(text.substr(0, at)), std::string(text.substr(at + written_mark.size()))};
+    TextAround out{{}, text.substr(at + written_mark.size())};
+    text.resize(at);
+    out.head = std::move(text);
+    return out;
 }
 
 xmlNode* root(xmlDoc* doc) { return xmlDocGetRootElement(doc); }

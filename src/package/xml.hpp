@@ -35,6 +35,9 @@ XmlDoc parse_xml(std::string_view bytes, const std::string& what);
 
 // The document as UTF-8 bytes, with its XML declaration.
 std::string serialize(xmlDoc* doc);
+// The siblings from `first` up to `end` (excluded; nullptr: the last sibling) as the whole
+// document's serialization writes them.
+std::string serialize_nodes(xmlDoc* doc, xmlNode* first, xmlNode* end);
 
 xmlNode* root(xmlDoc* doc);
 

@@ -190,12 +190,24 @@ void finish_slide(Presentation& prs, const Slide& slide, PartWriter write_shapes
     xmlNode* tree = shape_tree(slide);
     xmlNode* last = last_element_child(tree);
     xmlNode* before = is(last, NS_P, "extLst") ? last : nullptr;
-    prs.pkg.finish_part(slide.part, [around = serialize_around(slide.doc, tree, before),
-                                     write_shapes = std::move(write_shapes)](std::string& out) {
-        out.append(around.head);
-        write_shapes(out);
-        out.append(around.tail);
-    });
+    prs.pkg.finish_part(
+        slide.part, [around = serialize_around(slide.doc, tree, before), kept = slide.kept,
+                     write_shapes = std::move(write_shapes)](std::string& out) {
+            std::string shapes;
+            write_shapes(shapes);
+            if (!kept) {
+                out.reserve(around.head.size() + shapes.size() + around.tail.size());
+                out.append(around.head);
+                out.append(shapes);
+                out.append(around.tail);
+                return;
+            }
+            out.reserve(expanded_size(around.head, *kept) + shapes.size() +
+                        expanded_size(around.tail, *kept));
+            append_expanded(out, around.head, *kept);
+            out.append(shapes);
+            append_expanded(out, around.tail, *kept);
+        });
     // The parts the slide owns as a copy are final too.
     prs.pkg.finish_copies();
 }

@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "package/kept_markup.hpp"
 #include "package/package.hpp"
 #include "presentation/namespaces.hpp"
 
@@ -30,10 +31,12 @@ struct Presentation {
 
 // A slide of an open presentation: its part name and its markup tree. The tree is borrowed from
 // the package, which owns it: it lives until finish_slide turns the slide into bytes, and no
-// Slide of that part may be used afterwards.
+// Slide of that part may be used afterwards. A copy of a large slide may hold only what copies
+// change, the rest being kept apart as markup (`kept`) that finish_slide writes in its place.
 struct Slide {
     package::PartName part;
     xmlDoc* doc = nullptr;  // borrowed
+    std::shared_ptr<const package::KeptMarkup> kept = {};
 };
 
 Presentation open_presentation(const std::string& path);

@@ -7,6 +7,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/stop.hpp"
+#include "presentation/shapes.hpp"
+
 namespace quinzenas::presentation {
 
 using namespace package;
@@ -15,21 +18,12 @@ namespace {
 
 constexpr const char* NS_DSP = "http://schemas.microsoft.com/office/drawing/2008/diagram";
 
-using RidMap = std::unordered_map<std::string, std::string>;
-
-// How a copy relates to what its source relates: the copy's id for each source relationship it
-// keeps, and the ids of those it leaves behind.
-struct Relating {
-    RidMap rid_map;
-    std::unordered_set<std::string> left;
-};
-
 // Relates `copy`, a new slide, as a copy of `source`.
-Relating relate_copy(Presentation& prs, const PartName& source, const PartName& copy,
-                     const CopyPolicy& policy) {
+CopyIds relate_copy(Presentation& prs, const PartName& source, const PartName& copy,
+                    const CopyPolicy& policy) {
     Package& pkg = prs.pkg;
-    Relating out;
-    RidMap& rid_map = out.rid_map;
+    CopyIds out;
+    std::unordered_map<std::string, std::string>& rid_map = out.kept;
     PartMap<PartName> copies;  // source's parts -> the copy's
     const CopyRule below = [&](const Relationship& r, const std::string& type) {
         return policy(r, type) == Carry::own ? CopyAction::own : CopyAction::share;
@@ -64,9 +58,9 @@ Relating relate_copy(Presentation& prs, const PartName& source, const PartName& 
 }
 
 // Redirects every relationship reference in the subtree of `n` (the siblings that follow it
-// too) through `rel.rid_map`; the elements that name a relationship the copy left behind go to
+// too) through `rel.kept`; the elements that name a relationship the copy left behind go to
 // `leaving`.
-void redirect(xmlNode* n, const Relating& rel, std::vector<xmlNode*>& leaving) {
+void redirect(xmlNode* n, const CopyIds& rel, std::vector<xmlNode*>& leaving) {
     for (; n; n = n->next) {
         if (n->type != XML_ELEMENT_NODE) continue;
         for (xmlAttr* a = n->properties; a; a = a->next) {
@@ -75,7 +69,7 @@ void redirect(xmlNode* n, const Relating& rel, std::vector<xmlNode*>& leaving) {
             const std::string value = attr(n, name, NS_R).value_or("");
             if (rel.left.count(value)) {
                 leaving.push_back(n);
-            } else if (const auto it = rel.rid_map.find(value); it != rel.rid_map.end()) {
+            } else if (const auto it = rel.kept.find(value); it != rel.kept.end()) {
                 xmlSetNsProp(n, a->ns, a->name, BAD_CAST it->second.c_str());
             }
         }
@@ -123,12 +117,14 @@ void drop_slide_identity(xmlDoc* doc, const std::vector<xmlNode*>& leaving) {
 
 namespace {
 
+// Appends `markup`, a copy of `source`, as a new slide on `layout`, related and redirected as a
+// copy; `ids` is how it relates.
 Slide finish_copy(Presentation& prs, const PartName& source, const PartName& layout, XmlDoc markup,
-                  const CopyPolicy& policy) {
+                  const CopyPolicy& policy, CopyIds& ids) {
     const Slide copy = add_slide(prs, layout, std::move(markup));
-    const Relating rel = relate_copy(prs, source, copy.part, policy);
+    ids = relate_copy(prs, source, copy.part, policy);
     std::vector<xmlNode*> leaving;
-    redirect(root(copy.doc), rel, leaving);
+    redirect(root(copy.doc), ids, leaving);
     drop_slide_identity(copy.doc, leaving);
     return copy;
 }
@@ -136,24 +132,43 @@ Slide finish_copy(Presentation& prs, const PartName& source, const PartName& lay
 }  // namespace
 
 Slide copy_slide(Presentation& prs, const Slide& source, const CopyPolicy& policy) {
+    CopyIds ids;
     return finish_copy(prs, source.part, slide_layout(prs, source), copy_document(source.doc),
-                       policy);
+                       policy, ids);
 }
 
-SlideSource keep_as_source(const Slide& slide) {
-    SlideSource source{slide.part, nullptr, serialize(slide.doc)};
-    if (source.text.size() < SOURCE_TREE_MAX_BYTES) {
-        source.doc = copy_document(slide.doc);
-        source.text = {};
+SlideSource keep_as_source(const Slide& slide, std::vector<std::string> changed) {
+    return SlideSource{slide.part, std::move(changed), serialize(slide.doc), nullptr, nullptr, {}};
+}
+
+Slide copy_slide(Presentation& prs, SlideSource& source, const CopyPolicy& policy) {
+    const PartName layout = slide_layout(prs, Slide{source.part, nullptr});
+    if (source.small) {
+        Slide copy = add_slide(prs, layout, copy_document(source.small.get()));
+        if (relate_copy(prs, source.part, copy.part, policy) != source.ids) {
+            core::internal_error("copia do slide com relacionamentos diferentes dos da primeira");
+        }
+        copy.kept = source.kept;
+        return copy;
     }
-    return source;
-}
-
-Slide copy_slide(Presentation& prs, const SlideSource& source, const CopyPolicy& policy) {
-    return finish_copy(
-        prs, source.part, slide_layout(prs, Slide{source.part, nullptr}),
-        source.doc ? copy_document(source.doc.get()) : parse_xml(source.text, source.part.str()),
-        policy);
+    XmlDoc markup = parse_xml(source.text, source.part.str());
+    std::string().swap(source.text);
+    Slide copy = finish_copy(prs, source.part, layout, std::move(markup), policy, source.ids);
+    // What every copy changes stays in the tree, with the shape tree, where finish_slide writes,
+    // and the extension list that ends it, which what it writes goes before.
+    xmlNode* tree = shape_tree(copy);
+    std::vector<xmlNode*> keep;
+    for (const Shape& shape : shapes(copy)) {
+        if (std::find(source.changed.begin(), source.changed.end(), name(shape)) !=
+            source.changed.end()) {
+            keep.push_back(shape.node);
+        }
+    }
+    if (xmlNode* last = last_element_child(tree); is(last, NS_P, "extLst")) keep.push_back(last);
+    source.kept = keep_markup_apart(copy.doc, keep, {tree});
+    source.small = copy_document(copy.doc);
+    copy.kept = source.kept;
+    return copy;
 }
 
 }  // namespace quinzenas::presentation

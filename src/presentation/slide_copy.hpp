@@ -1,6 +1,9 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "presentation/presentation.hpp"
 
@@ -23,20 +26,34 @@ using CopyPolicy =
 // dsp:dataModelExt/@relId, the copy's relationship to its own drawing part.
 Slide copy_slide(Presentation& prs, const Slide& source, const CopyPolicy& policy);
 
-// A slide kept to be copied again and again after its own tree is finished and freed: a tree of
-// its own when its markup is under SOURCE_TREE_MAX_BYTES (copying a tree is quicker than parsing
-// it), else the markup, which each copy is parsed from, so that a large slide's tree is held once
-// at a time.
-inline constexpr std::size_t SOURCE_TREE_MAX_BYTES = std::size_t{1} << 20;
+// How a copy relates to what its source relates: the copy's id for each relationship of the
+// source that it keeps, and the ids of those it leaves behind. Every copy of a slide relates
+// alike: its relationships part starts empty and takes ids in the source's order.
+struct CopyIds {
+    std::unordered_map<std::string, std::string> kept;
+    std::unordered_set<std::string> left;
+    bool operator==(const CopyIds&) const = default;
+};
+
+// A slide kept to be copied again and again after its own tree is finished and freed. It is kept
+// as its markup until the first copy, which is parsed from it and made as copy_slide makes one.
+// Every copy's markup is the same but for the top-level shapes named in `changed` (the copies'
+// own texts): from the first copy on, everything else is kept apart as markup shared by all the
+// copies (package::KeptMarkup), and each later copy holds a tree of only those shapes and what
+// leads to them. So a large slide's tree is held once, whatever the number of copies.
 struct SlideSource {
     package::PartName part;
-    package::XmlDoc doc;  // a small slide
-    std::string text;     // a large one
+    std::vector<std::string> changed;
+    std::string text;  // until the first copy
+    package::XmlDoc small;
+    std::shared_ptr<const package::KeptMarkup> kept;
+    CopyIds ids;
 };
-SlideSource keep_as_source(const Slide& slide);
+SlideSource keep_as_source(const Slide& slide, std::vector<std::string> changed);
 
 // The same as copy_slide, from the kept slide; its relationships are read from the package, and
-// must not have changed since it was kept.
-Slide copy_slide(Presentation& prs, const SlideSource& source, const CopyPolicy& policy);
+// must not have changed since it was kept. The copy's tree may hold only the shapes named in
+// `changed`, with the rest of its markup in `kept`.
+Slide copy_slide(Presentation& prs, SlideSource& source, const CopyPolicy& policy);
 
 }  // namespace quinzenas::presentation

@@ -4,6 +4,7 @@
 #include <libxml/tree.h>
 #include <unistd.h>
 
+#include "deck/title_legend.hpp"
 #include "presentation/shapes.hpp"
 #include "support/files.hpp"
 #include "support/fixtures.hpp"
@@ -30,40 +31,47 @@ void rel_refs(xmlNode* n, std::vector<std::string>& out) {
     }
 }
 
-// A copy made from the fortnight slide kept apart, as a tree or as its markup (a large slide),
-// once its own tree is gone, is the copy made from its tree: the same markup, the same
-// relationships. Templates with comments, tags, a creation id and SmartArt exercise what a copy
-// leaves out and edits; a comment of SOURCE_TREE_MAX_BYTES makes the slide large.
+// A slide's markup as it is written: with what is kept apart written where it stands.
+std::string markup_of(const Slide& s) {
+    std::string text = serialize(s.doc);
+    if (!s.kept) return text;
+    std::string out;
+    append_expanded(out, text, *s.kept);
+    EXPECT_EQ(out.size(), expanded_size(text, *s.kept));
+    return out;
+}
+
+// Copies made from the fortnight slide kept apart, once its own tree is gone, are the copies made
+// from its tree: the same markup, the same relationships, each with its own title; and each holds
+// in its tree only the title's shape and what leads to it. Templates with comments, tags, a
+// creation id and SmartArt exercise what a copy leaves out and edits.
 TEST(DuplicateSlide, CopyFromTheKeptSlideIsTheCopyFromTheTree) {
     for (const char* deck : {"modelo_rico.pptx", "modelo_comentarios_marcas.pptx",
                              "real/smartart.pptx", "real/comentarios_ole.pptx"}) {
-        for (const bool large : {false, true}) {
-            SCOPED_TRACE(std::string(deck) + (large ? " (grande)" : ""));
-            Presentation by_tree = open_presentation(test::fixture(deck).string());
-            Presentation kept = open_presentation(test::fixture(deck).string());
-            for (Presentation* prs : {&by_tree, &kept}) {
-                if (!large) continue;
-                const Slide s = slide_at(*prs, 1);
-                xmlAddChild(root(s.doc),
-                            xmlNewDocComment(
-                                s.doc, BAD_CAST std::string(SOURCE_TREE_MAX_BYTES, ' ').c_str()));
+        SCOPED_TRACE(deck);
+        Presentation by_tree = open_presentation(test::fixture(deck).string());
+        Presentation kept = open_presentation(test::fixture(deck).string());
+        SlideSource source = keep_as_source(slide_at(kept, 1), {TITLE_SHAPE_NAME});
+        for (int i = 0; i < 3; ++i) {
+            const Slide a = duplicate_slide(by_tree, 1);
+            const Slide b = duplicate_slide(kept, source);
+            EXPECT_EQ(b.part, a.part);
+            for (const Slide* s : {&a, &b}) {
+                const std::optional<Shape> title = shape_named(*s, TITLE_SHAPE_NAME);
+                if (title) set_text(runs(*title, 0).back(), "Quinzena " + std::to_string(i));
             }
-            const SlideSource source = keep_as_source(slide_at(kept, 1));
-            EXPECT_EQ(source.doc == nullptr, large);
-            for (int i = 0; i < 2; ++i) {
-                const Slide a = duplicate_slide(by_tree, 1);
-                const Slide b = duplicate_slide(kept, source);
-                EXPECT_EQ(b.part, a.part);
-                EXPECT_EQ(serialize(b.doc), serialize(a.doc));
-                std::vector<std::string> rels_a, rels_b;
-                for (const Relationship& r : by_tree.pkg.relationships(a.part).all()) {
-                    rels_a.push_back(r.id + " " + r.type + " " + r.target);
-                }
-                for (const Relationship& r : kept.pkg.relationships(b.part).all()) {
-                    rels_b.push_back(r.id + " " + r.type + " " + r.target);
-                }
-                EXPECT_EQ(rels_b, rels_a);
+            ASSERT_TRUE(b.kept);
+            EXPECT_EQ(markup_of(b), serialize(a.doc));
+            EXPECT_LT(serialize(b.doc).size() * 2, serialize(a.doc).size());
+            EXPECT_EQ(shapes(b).size(), shape_named(b, TITLE_SHAPE_NAME) ? 1u : 0u);
+            std::vector<std::string> rels_a, rels_b;
+            for (const Relationship& r : by_tree.pkg.relationships(a.part).all()) {
+                rels_a.push_back(r.id + " " + r.type + " " + r.target);
             }
+            for (const Relationship& r : kept.pkg.relationships(b.part).all()) {
+                rels_b.push_back(r.id + " " + r.type + " " + r.target);
+            }
+            EXPECT_EQ(rels_b, rels_a);
         }
     }
 }
