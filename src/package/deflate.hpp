@@ -75,9 +75,9 @@ struct DeflateJob {
 // Workers that make and deflate parts while the caller goes on preparing the next ones. Parts
 // wait in a queue of at most `max_queued` (one per worker), so that little is held at a time:
 // `submit` blocks while it is full. Each worker writes the parts it makes into one buffer of its
-// own, used again and again. The first failure of a worker stops the pool; it is rethrown on the
-// caller's thread by the next `submit` or by `wait_all`. The destructor stops and joins every
-// worker, whatever happened. `fn` compresses a part; deflate_part when empty.
+// own, used again and again up to MAX_KEPT_BUFFER_BYTES. The first failure of a worker stops the
+// pool; it is rethrown on the caller's thread by the next `submit` or by `wait_all`. The destructor
+// stops and joins every worker, whatever happened. `fn` compresses a part; deflate_part when empty.
 struct DeflatePool {
     explicit DeflatePool(std::size_t workers = default_workers(), DeflateFn fn = {});
     ~DeflatePool();

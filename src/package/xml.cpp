@@ -71,9 +71,14 @@ XmlDoc parse_xml(std::string_view bytes, const std::string& what) {
 
 namespace {
 
-int append_to_string(void* context, const char* bytes, int len) {
-    static_cast<std::string*>(context)->append(bytes, static_cast<std::size_t>(len));
-    return len;
+// Called by libxml2, which no exception may cross: a failure (memory run out) is its error value.
+int append_to_string(void* context, const char* bytes, int len) noexcept {
+    try {
+        static_cast<std::string*>(context)->append(bytes, static_cast<std::size_t>(len));
+        return len;
+    } catch (...) {
+        return -1;
+    }
 }
 
 struct OutputClose {

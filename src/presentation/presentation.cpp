@@ -186,28 +186,36 @@ void move_slide_to_end(Presentation& prs, std::size_t index) {
     move_to_end(entries[index]);
 }
 
+namespace {
+
+// A slide's markup around its new shapes, with what was kept apart written where it stood.
+void write_slide(std::string& out, const TextAround& around, const KeptMarkup* kept,
+                 const PartWriter& write_shapes) {
+    std::string shapes;
+    write_shapes(shapes);
+    const auto size = [&](std::string_view text) {
+        return kept ? expanded_size(text, *kept) : text.size();
+    };
+    const auto append = [&](std::string_view text) {
+        kept ? append_expanded(out, text, *kept) : void(out.append(text));
+    };
+    out.reserve(size(around.head) + shapes.size() + size(around.tail));
+    append(around.head);
+    out.append(shapes);
+    append(around.tail);
+}
+
+}  // namespace
+
 void finish_slide(Presentation& prs, const Slide& slide, PartWriter write_shapes) {
     xmlNode* tree = shape_tree(slide);
     xmlNode* last = last_element_child(tree);
     xmlNode* before = is(last, NS_P, "extLst") ? last : nullptr;
-    prs.pkg.finish_part(
-        slide.part, [around = serialize_around(slide.doc, tree, before), kept = slide.kept,
-                     write_shapes = std::move(write_shapes)](std::string& out) {
-            std::string shapes;
-            write_shapes(shapes);
-            if (!kept) {
-                out.reserve(around.head.size() + shapes.size() + around.tail.size());
-                out.append(around.head);
-                out.append(shapes);
-                out.append(around.tail);
-                return;
-            }
-            out.reserve(expanded_size(around.head, *kept) + shapes.size() +
-                        expanded_size(around.tail, *kept));
-            append_expanded(out, around.head, *kept);
-            out.append(shapes);
-            append_expanded(out, around.tail, *kept);
-        });
+    prs.pkg.finish_part(slide.part,
+                        [around = serialize_around(slide.doc, tree, before), kept = slide.kept,
+                         write_shapes = std::move(write_shapes)](std::string& out) {
+                            write_slide(out, around, kept.get(), write_shapes);
+                        });
     // The parts the slide owns as a copy are final too.
     prs.pkg.finish_copies();
 }
