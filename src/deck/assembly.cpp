@@ -27,7 +27,7 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
                           const std::vector<inputs::Quadrant>& quads,
                           const inputs::ColourTables& tables,
                           const std::vector<inputs::PlanPicture>& site, Markup& markup,
-                          const SlideProgress& progress) {
+                          const SlideProgress& progress, const std::optional<Curve>& curve) {
     presentation::Presentation prs = presentation::open_presentation(template_path);
     if (presentation::slide_id_entries(prs).size() < 3) {
         throw core::Stop(
@@ -50,8 +50,9 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
     // recoloured, the template's title), kept apart as its markup, so that the fortnight slide
     // can be finished first; copies differ in their title only, so all but its shape is held once
     // for them all.
-    const std::size_t total = presentation::slide_id_entries(prs).size() - 1 + periods.size();
-    std::size_t finished = total - periods.size();
+    const std::size_t total =
+        presentation::slide_id_entries(prs).size() - 1 + periods.size() + (curve ? 1 : 0);
+    std::size_t finished = total - periods.size() - (curve ? 1 : 0);
     if (!periods.empty()) {
         const core::Date last_end = periods.back().p_end;
         const presentation::Slide first = presentation::slide_at(prs, TEMPLATE_IDX);
@@ -59,6 +60,8 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
             periods.size() > 1 ? presentation::keep_as_source(first, {TITLE_SHAPE_NAME})
                                : presentation::SlideSource{};
         set_quinzena_title(first, periods[0]);
+        const std::optional<CurveSlideSource> curve_source =
+            curve ? std::optional(keep_for_curve(prs, first, plan)) : std::nullopt;
         draw_overlays(
             prs, first,
             plan_overlays(plan, periods[0].p_end, last_end, quads, tables.marker_frac, markup),
@@ -71,6 +74,10 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
                 prs, copy,
                 plan_overlays(plan, periods[i].p_end, last_end, quads, tables.marker_frac, markup),
                 markup);
+            if (progress) progress(++finished, total);
+        }
+        if (curve_source) {
+            add_curve_slide(prs, *curve_source, *curve, periods);
             if (progress) progress(++finished, total);
         }
     }

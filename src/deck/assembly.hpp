@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "deck/curve_slide.hpp"
 #include "deck/markup.hpp"
 #include "inputs/settings.hpp"
 #include "inputs/site_plan.hpp"
@@ -18,13 +19,15 @@ using SlideProgress = std::function<void(std::size_t finished, std::size_t total
 // Opens the template, makes one fortnight slide per period (slide 2 and copies of it) with its
 // title and overlays over the plan's pictures (the built-in plan when `site` is empty, else the
 // colours file's pictures where slide 2 shows them), moves the closing slide to the end and saves
-// the result at `output_path`. Each slide is compressed as soon as it is finished. Returns the
+// the result at `output_path`. With `curve`, the S-curve slide comes after the last fortnight
+// slide. Each slide is compressed as soon as it is finished. Returns the
 // number of slides of the saved deck.
 std::size_t assemble_deck(const std::string& template_path, const std::string& output_path,
                           const std::vector<schedule::Period>& periods,
                           const std::vector<inputs::Quadrant>& quads,
                           const inputs::ColourTables& tables,
                           const std::vector<inputs::PlanPicture>& site, Markup& markup,
-                          const SlideProgress& progress = {});
+                          const SlideProgress& progress = {},
+                          const std::optional<Curve>& curve = std::nullopt);
 
 }  // namespace quinzenas::deck

@@ -5,11 +5,13 @@
 
 #include "core/paths.hpp"
 #include "deck/assembly.hpp"
+#include "deck/curve_slide.hpp"
 #include "deck/markup.hpp"
 #include "driver/discovery.hpp"
 #include "driver/platform.hpp"
 #include "driver/progress.hpp"
 #include "inputs/colours.hpp"
+#include "inputs/curve_settings.hpp"
 #include "inputs/site_plan.hpp"
 #include "inputs/workbook.hpp"
 #include "schedule/calendar.hpp"
@@ -70,16 +72,20 @@ void run() {
     const std::vector<inputs::PlanPicture> site = inputs::read_site_plan(colours);
     if (site.empty()) schedule::require_marker_fits(schedule::builtin_plan(), tables.marker_frac);
     deck::Markup markup = deck::make_markup(tables);
+    // The S-curve slide, when the colours file asks for it.
+    const std::optional<deck::Curve> curve =
+        deck::curve_of(inputs::read_curve_settings(colours), quads, periods, tables);
 
     // 7. The output deck. An earlier output that another program shows could not be replaced:
     // that is found before the work, not after it.
     require_not_held(in.template_deck, Use::read);
     require_not_held(out_path, Use::replace);
-    const std::size_t slides =
-        deck::assemble_deck(in.template_deck, out_path, periods, quads, tables, site, markup,
-                            [&](std::size_t finished, std::size_t total) {
-                                show_progress(progress, finished, total, Clock::now());
-                            });
+    const std::size_t slides = deck::assemble_deck(
+        in.template_deck, out_path, periods, quads, tables, site, markup,
+        [&](std::size_t finished, std::size_t total) {
+            show_progress(progress, finished, total, Clock::now());
+        },
+        curve);
     clear_progress(progress);
 
     // 8. Summary.
