@@ -36,7 +36,8 @@ presentation::LineChart curve_chart(const Curve& curve,
     presentation::LineChart chart{CATEGORY_HEADING, {}, {}};
     chart.categories.reserve(periods.size());
     for (const schedule::Period& p : periods) chart.categories.push_back(schedule::fmt_num(p.num));
-    chart.series.push_back({PLANNED_NAME, curve.planned_rgb,
+    chart.series.push_back({PLANNED_NAME,
+                            curve.planned_rgb,
                             {curve.points.planned.begin(), curve.points.planned.end()}});
     if (curve.points.actual) {
         chart.series.push_back({ACTUAL_NAME, curve.actual_rgb, *curve.points.actual});
@@ -71,16 +72,13 @@ void add_curve_slide(presentation::Presentation& prs, const CurveSlideSource& so
     const presentation::Shape title = presentation::put_shape(prs, slide, source.title);
     const std::vector<presentation::Run> runs = presentation::runs(title, 0);
     if (!runs.empty()) presentation::set_text(runs.back(), curve.title);
-    const std::string chart_rid =
-        presentation::add_chart(prs, slide, curve_chart(curve, periods));
+    const std::string chart_rid = presentation::add_chart(prs, slide, curve_chart(curve, periods));
     // The slide's ids are its shape tree's, 1, and the title's: the frame takes 2, or else 3.
     const std::vector<long long> ids = presentation::shape_ids(slide).ids;
     const long long id = std::find(ids.begin(), ids.end(), 2) == ids.end() ? 2 : 3;
-    presentation::finish_slide(prs, slide,
-                               [id, box = source.box, chart_rid](std::string& out) {
-                                   presentation::append_chart_frame(out, id, FRAME_NAME, box,
-                                                                    chart_rid);
-                               });
+    presentation::finish_slide(prs, slide, [id, box = source.box, chart_rid](std::string& out) {
+        presentation::append_chart_frame(out, id, FRAME_NAME, box, chart_rid);
+    });
 }
 
 }  // namespace quinzenas::deck

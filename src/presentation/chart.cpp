@@ -8,7 +8,8 @@ namespace quinzenas::presentation {
 
 namespace {
 
-constexpr const char* CHART_TYPE = "application/vnd.openxmlformats-officedocument.drawingml.chart+xml";
+constexpr const char* CHART_TYPE =
+    "application/vnd.openxmlformats-officedocument.drawingml.chart+xml";
 constexpr const char* REL_CHART =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart";
 constexpr const char* REL_PACKAGE =
@@ -37,15 +38,15 @@ std::string solid(const std::string& rgb) {
 }
 
 std::string line(const std::string& rgb, const char* width) {
-    return std::string("<a:ln w=\"") + width + "\" cap=\"rnd\">" + solid(rgb) +
-           "<a:round/></a:ln>";
+    return std::string("<a:ln w=\"") + width + "\" cap=\"rnd\">" + solid(rgb) + "<a:round/></a:ln>";
 }
 
 // A cache of texts (c:strCache), one point per text.
 void append_str_cache(std::string& out, const std::vector<std::string>& texts) {
     out += "<c:strCache><c:ptCount val=\"" + std::to_string(texts.size()) + "\"/>";
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        out += "<c:pt idx=\"" + std::to_string(i) + "\"><c:v>" + escaped(texts[i]) + "</c:v></c:pt>";
+        out +=
+            "<c:pt idx=\"" + std::to_string(i) + "\"><c:v>" + escaped(texts[i]) + "</c:v></c:pt>";
     }
     out += "</c:strCache>";
 }
@@ -78,8 +79,8 @@ void append_series(std::string& out, const LineChart& chart, std::size_t s) {
 }
 
 std::string text_properties() {
-    return std::string("<c:txPr><a:bodyPr/><a:lstStyle/><a:p><a:pPr><a:defRPr sz=\"") +
-           TEXT_SIZE + "\"/></a:pPr><a:endParaRPr lang=\"pt-BR\"/></a:p></c:txPr>";
+    return std::string("<c:txPr><a:bodyPr/><a:lstStyle/><a:p><a:pPr><a:defRPr sz=\"") + TEXT_SIZE +
+           "\"/></a:pPr><a:endParaRPr lang=\"pt-BR\"/></a:p></c:txPr>";
 }
 
 void append_axes(std::string& out) {
@@ -119,12 +120,13 @@ std::string chart_markup(const LineChart& chart, const std::string& workbook_rid
     out += std::string("<c:marker val=\"1\"/><c:axId val=\"") + CATEGORY_AXIS_ID +
            "\"/><c:axId val=\"" + VALUE_AXIS_ID + "\"/></c:lineChart>";
     append_axes(out);
-    out += "<c:spPr><a:noFill/><a:ln><a:noFill/></a:ln></c:spPr></c:plotArea>"
-           "<c:legend><c:legendPos val=\"b\"/><c:overlay val=\"0\"/></c:legend>"
-           "<c:plotVisOnly val=\"1\"/><c:dispBlanksAs val=\"gap\"/></c:chart>"
-           "<c:spPr><a:noFill/><a:ln><a:noFill/></a:ln></c:spPr>" +
-           text_properties() + "<c:externalData r:id=\"" + escaped(workbook_rid) +
-           "\"><c:autoUpdate val=\"0\"/></c:externalData></c:chartSpace>";
+    out +=
+        "<c:spPr><a:noFill/><a:ln><a:noFill/></a:ln></c:spPr></c:plotArea>"
+        "<c:legend><c:legendPos val=\"b\"/><c:overlay val=\"0\"/></c:legend>"
+        "<c:plotVisOnly val=\"1\"/><c:dispBlanksAs val=\"gap\"/></c:chart>"
+        "<c:spPr><a:noFill/><a:ln><a:noFill/></a:ln></c:spPr>" +
+        text_properties() + "<c:externalData r:id=\"" + escaped(workbook_rid) +
+        "\"><c:autoUpdate val=\"0\"/></c:externalData></c:chartSpace>";
     return out;
 }
 
@@ -141,15 +143,16 @@ std::string add_chart(Presentation& prs, const Slide& slide, const LineChart& ch
 void append_chart_frame(std::string& out, long long id, const std::string& name,
                         const FrameBox& box, const std::string& chart_rid) {
     out += std::string("<p:graphicFrame xmlns:p=\"") + NS_P + "\" xmlns:a=\"" + NS_A +
-           "\" xmlns:r=\"" + NS_R + "\"><p:nvGraphicFramePr><p:cNvPr id=\"" +
-           std::to_string(id) + "\" name=\"" + escaped(name) +
+           "\" xmlns:r=\"" + NS_R + "\"><p:nvGraphicFramePr><p:cNvPr id=\"" + std::to_string(id) +
+           "\" name=\"" + escaped(name) +
            "\"/><p:cNvGraphicFramePr><a:graphicFrameLocks noGrp=\"1\"/></p:cNvGraphicFramePr>"
            "<p:nvPr/></p:nvGraphicFramePr><p:xfrm><a:off x=\"" +
            std::to_string(box.x) + "\" y=\"" + std::to_string(box.y) + "\"/><a:ext cx=\"" +
            std::to_string(box.cx) + "\" cy=\"" + std::to_string(box.cy) +
            "\"/></p:xfrm><a:graphic><a:graphicData "
            "uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart xmlns:c=\"" +
-           NS_C + "\" r:id=\"" + escaped(chart_rid) + "\"/></a:graphicData></a:graphic>"
+           NS_C + "\" r:id=\"" + escaped(chart_rid) +
+           "\"/></a:graphicData></a:graphic>"
            "</p:graphicFrame>";
 }
 

@@ -70,8 +70,9 @@ std::string sheet(const LineChart& chart) {
     const std::size_t last_row = chart.categories.size() + 1;
     const std::size_t last_column = chart.series.size() + 1;
     std::string out = XML_HEAD;
-    out += std::string("<worksheet xmlns=\"") + NS_MAIN + "\"><dimension ref=\"A1:" +
-           cell_name(last_column, last_row) + "\"/><sheetData><row r=\"1\">";
+    out += std::string("<worksheet xmlns=\"") + NS_MAIN +
+           "\"><dimension ref=\"A1:" + cell_name(last_column, last_row) +
+           "\"/><sheetData><row r=\"1\">";
     append_text_cell(out, 1, 1, chart.category_heading);
     for (std::size_t s = 0; s < chart.series.size(); ++s) {
         append_text_cell(out, s + 2, 1, chart.series[s].name);
@@ -84,8 +85,8 @@ std::string sheet(const LineChart& chart) {
         for (std::size_t s = 0; s < chart.series.size(); ++s) {
             const std::optional<double>& v = chart.series[s].values.at(i);
             if (!v) continue;
-            out += "<c r=\"" + cell_name(s + 2, row) + "\"><v>" + core::number_text(*v) +
-                   "</v></c>";
+            out +=
+                "<c r=\"" + cell_name(s + 2, row) + "\"><v>" + core::number_text(*v) + "</v></c>";
         }
         out += "</row>";
     }
@@ -112,8 +113,8 @@ std::string chart_workbook(const LineChart& chart) {
                                 "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
         {"xl/_rels/workbook.xml.rels", head + WORKBOOK_RELS},
         {"xl/worksheets/sheet1.xml", sheet(chart)},
-        {"xl/styles.xml", head + "<styleSheet xmlns=\"" + NS_MAIN + "\">" + STYLES +
-                              "</styleSheet>"},
+        {"xl/styles.xml",
+         head + "<styleSheet xmlns=\"" + NS_MAIN + "\">" + STYLES + "</styleSheet>"},
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "check/package_check.hpp"
@@ -63,8 +64,7 @@ TEST(CurveSlide, ComesBeforeTheClosingSlideWithTheTitleAndTheChartOverThePlan) {
     ASSERT_EQ(periods.size(), 3u);
     inputs::CurveSettings settings;
     settings.title = "Avanco & ritmo";
-    const std::optional<Curve> curve =
-        curve_of(settings, quads, periods, test::distinct_tables());
+    const std::optional<Curve> curve = curve_of(settings, quads, periods, test::distinct_tables());
     ASSERT_TRUE(curve);
     EXPECT_EQ(curve->points.planned, (std::vector<double>{50, 50, 100}));
     EXPECT_EQ(curve->planned_rgb, "120000");  // geotechnics, done
@@ -101,19 +101,31 @@ TEST(CurveSlide, ComesBeforeTheClosingSlideWithTheTitleAndTheChartOverThePlan) {
     EXPECT_EQ(slide_layout(prs, slide_at(prs, 5)), slide_layout(source, slide_at(source, 2)));
 }
 
-// A fortnight slide that carries a chart of its own: its copies own copies of it, and the curve's
-// chart and workbook take names of their own beside them.
-TEST(CurveSlide, BesideTheTemplatesOwnChartsTheDeckStaysClean) {
+// Every template cut from a desktop presentation program's deck, some with charts of their own on
+// the fortnight slide (their copies own copies of them, and the curve's chart and workbook take
+// names of their own beside them), and templates of other kinds: the deck stays clean.
+TEST(CurveSlide, OnEveryRealTemplateTheDeckStaysClean) {
     test::TempDir tmp;
     const std::vector<inputs::Quadrant> quads = two_quadrants();
     const std::vector<schedule::Period> periods =
         schedule::build_periods(quads, inputs::FortnightSettings{});
-    for (const char* name : {"real/grafico.pptx", "real/grafico_tema.pptx"}) {
-        SCOPED_TRACE(name);
-        const fs::path out = tmp.dir / (fs::path(name).stem().string() + ".pptx");
-        assemble(test::fixture(name), out, quads,
-                 curve_of(inputs::CurveSettings{}, quads, periods, test::distinct_tables()));
+    const std::optional<Curve> curve =
+        curve_of(inputs::CurveSettings{}, quads, periods, test::distinct_tables());
+    std::vector<fs::path> templates;
+    for (const char* folder : {"real", "tipos"}) {
+        for (const fs::directory_entry& e : fs::directory_iterator(test::fixture(folder))) {
+            if (e.path().extension() == ".pptx") templates.push_back(e.path());
+        }
+    }
+    std::sort(templates.begin(), templates.end());
+    ASSERT_GT(templates.size(), 10u);
+    for (const fs::path& t : templates) {
+        SCOPED_TRACE(t.filename().string());
+        const fs::path out = tmp.dir / t.filename();
+        const Made made = assemble(t, out, quads, curve);
         test::expect_clean_package(out.string());
+        Presentation prs = open_presentation(out.string());
+        EXPECT_EQ(shapes(slide_at(prs, made.slides - 2)).size(), 2u);
     }
 }
 

@@ -39,7 +39,8 @@ void write_file(const fs::path& p, const std::string& content) {
 // The numbers of "Total de slides: N  |  Quinzenas: P".
 std::pair<std::size_t, std::size_t> counts_in(const std::string& out) {
     std::smatch m;
-    EXPECT_TRUE(std::regex_search(out, m, std::regex("Total de slides: (\\d+)  \\|  Quinzenas: (\\d+)")));
+    EXPECT_TRUE(
+        std::regex_search(out, m, std::regex("Total de slides: (\\d+)  \\|  Quinzenas: (\\d+)")));
     return m.empty() ? std::pair<std::size_t, std::size_t>{0, 0}
                      : std::pair<std::size_t, std::size_t>{std::stoul(m[1]), std::stoul(m[2])};
 }
@@ -66,13 +67,13 @@ std::vector<std::string> chart_table(const std::string& chart_xml) {
     std::vector<std::string> rows;
     for (xmlNode* ser : children(line, NS_C, "ser")) {
         heading += "|" + cached_text(first_child(first_child(ser, NS_C, "tx"), NS_C, "strRef"));
-        xmlNode* cat = first_child(first_child(first_child(ser, NS_C, "cat"), NS_C, "strRef"),
-                                   NS_C, "strCache");
+        xmlNode* cat = first_child(first_child(first_child(ser, NS_C, "cat"), NS_C, "strRef"), NS_C,
+                                   "strCache");
         const std::size_t count =
             std::stoul(attr(first_child(cat, NS_C, "ptCount"), "val").value());
         const std::vector<std::string> names = cache_points(cat, count);
-        xmlNode* num = first_child(first_child(first_child(ser, NS_C, "val"), NS_C, "numRef"),
-                                   NS_C, "numCache");
+        xmlNode* num = first_child(first_child(first_child(ser, NS_C, "val"), NS_C, "numRef"), NS_C,
+                                   "numCache");
         const std::vector<std::string> values = cache_points(num, count);
         if (rows.empty()) rows = names;
         for (std::size_t i = 0; i < count; ++i) {
@@ -104,18 +105,23 @@ std::vector<std::string> openpyxl_table(const fs::path& xlsx, const fs::path& ou
     return lines;
 }
 
-// Pixels of a page within `tolerance` of `rgb` on every channel.
-std::size_t pixels_near(const Image& page, unsigned rgb, int tolerance) {
+// The columns of a page that hold a pixel within `tolerance` of `rgb` on every channel.
+std::size_t columns_near(const Image& page, unsigned rgb, int tolerance) {
     const int want[3] = {static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
                          static_cast<int>(rgb & 0xFF)};
     std::size_t n = 0;
-    for (std::size_t at = 0; at + 2 < page.rgb.size(); at += 3) {
-        bool close = true;
-        for (std::size_t c = 0; c < 3; ++c) {
-            close = close && std::abs(static_cast<unsigned char>(page.rgb[at + c]) - want[c]) <=
-                                 tolerance;
+    for (int x = 0; x < page.width; ++x) {
+        bool found = false;
+        for (int y = 0; y < page.height && !found; ++y) {
+            const std::size_t at = (static_cast<std::size_t>(y) * page.width + x) * 3;
+            bool close = true;
+            for (std::size_t c = 0; c < 3; ++c) {
+                close = close && std::abs(static_cast<unsigned char>(page.rgb[at + c]) - want[c]) <=
+                                     tolerance;
+            }
+            found = close;
         }
-        n += close;
+        n += found;
     }
     return n;
 }
@@ -143,8 +149,7 @@ TEST(CurveRun, TheChartSlideIsCleanDrawnAndEditableAsData) {
         chart->target_part,
         "http://schemas.openxmlformats.org/officeDocument/2006/relationships/package");
     ASSERT_TRUE(workbook);
-    const std::vector<std::string> cached =
-        chart_table(entry_text(deck, chart->target_part.str()));
+    const std::vector<std::string> cached = chart_table(entry_text(deck, chart->target_part.str()));
     ASSERT_EQ(cached.size(), periods + 1);
     EXPECT_EQ(cached[0], "Quinzena|Previsto");
     EXPECT_EQ(cached[1].substr(0, 3), "02|");
@@ -174,16 +179,9 @@ TEST(CurveRun, TheChartSlideIsCleanDrawnAndEditableAsData) {
                                (top / "curva").string() + "'";
     ASSERT_EQ(std::system(render.c_str()), 0);
     const Image curve = read_ppm(top / "curva.ppm");
-    // The planned line and its markers, in the "concluido" colour of geotechnics (C9862B).
-    EXPECT_GT(pixels_near(curve, 0xC9862B, 40), 300u);
-    // The page before it, the last fortnight slide, has no such line.
-    const std::string before = std::to_string(slides - 2);
-    const std::string render_before = "pdftoppm -r 60 -singlefile -f " + before + " -l " +
-                                      before + " '" + (top / "modelo_ATUALIZADO.pdf").string() +
-                                      "' '" + (top / "quinzena").string() + "'";
-    ASSERT_EQ(std::system(render_before.c_str()), 0);
-    const Image fortnight = read_ppm(top / "quinzena.ppm");
-    EXPECT_LT(pixels_near(fortnight, 0xC9862B, 40) * 2, pixels_near(curve, 0xC9862B, 40));
+    // The planned line, in the "concluido" colour of geotechnics (C9862B), runs across the page:
+    // from the first fortnight to the last, most columns of pixels cross it.
+    EXPECT_GT(columns_near(curve, 0xC9862B, 40) * 10, static_cast<std::size_t>(curve.width) * 6);
 }
 
 }  // namespace

@@ -25,14 +25,13 @@ TEST(Chart, PartIsValidWithItsValuesInTheCachesAndTheGapLeftOut) {
     const std::string markup = chart_markup(CHART, "rId7");
     EXPECT_EQ(test::check_markup(markup, "dml-chart.xsd", "chart1.xml"),
               std::vector<std::string>{});
-    for (const char* part : {
-             "<c:lineChart>", "<c:marker><c:symbol val=\"circle\"/>",
-             "<a:srgbClr val=\"C9862B\"/>", "<a:srgbClr val=\"2F6DB5\"/>",
-             "<c:f>Planilha1!$A$2:$A$5</c:f>", "<c:f>Planilha1!$C$1</c:f>",
-             "<c:v>Realizado &lt;&amp;&gt;</c:v>", "<c:pt idx=\"1\"><c:v>33.33</c:v></c:pt>",
-             "<c:pt idx=\"3\"><c:v>05</c:v></c:pt>", "<c:max val=\"100\"/><c:min val=\"0\"/>",
-             "<c:legend>", "<c:dispBlanksAs val=\"gap\"/>",
-             "<c:externalData r:id=\"rId7\"><c:autoUpdate val=\"0\"/></c:externalData>"}) {
+    for (const char* part :
+         {"<c:lineChart>", "<c:marker><c:symbol val=\"circle\"/>", "<a:srgbClr val=\"C9862B\"/>",
+          "<a:srgbClr val=\"2F6DB5\"/>", "<c:f>Planilha1!$A$2:$A$5</c:f>",
+          "<c:f>Planilha1!$C$1</c:f>", "<c:v>Realizado &lt;&amp;&gt;</c:v>",
+          "<c:pt idx=\"1\"><c:v>33.33</c:v></c:pt>", "<c:pt idx=\"3\"><c:v>05</c:v></c:pt>",
+          "<c:max val=\"100\"/><c:min val=\"0\"/>", "<c:legend>", "<c:dispBlanksAs val=\"gap\"/>",
+          "<c:externalData r:id=\"rId7\"><c:autoUpdate val=\"0\"/></c:externalData>"}) {
         EXPECT_NE(markup.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(markup.find("schemeClr"), std::string::npos);
@@ -76,9 +75,9 @@ TEST(Chart, EmbeddedWorkbookIsValidAndHoldsTheSameTable) {
 TEST(Chart, FrameNamesTheChartWhereItLies) {
     std::string out;
     append_chart_frame(out, 2, "Curva S", {10, 20, 300, 400}, "rId3");
-    for (const char* part : {"<p:cNvPr id=\"2\" name=\"Curva S\"/>",
-                             "<a:off x=\"10\" y=\"20\"/><a:ext cx=\"300\" cy=\"400\"/>",
-                             "r:id=\"rId3\""}) {
+    for (const char* part :
+         {"<p:cNvPr id=\"2\" name=\"Curva S\"/>",
+          "<a:off x=\"10\" y=\"20\"/><a:ext cx=\"300\" cy=\"400\"/>", "r:id=\"rId3\""}) {
         EXPECT_NE(out.find(part), std::string::npos) << part;
     }
 }
