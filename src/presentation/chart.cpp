@@ -8,6 +8,8 @@ namespace quinzenas::presentation {
 
 namespace {
 
+using package::NS_R;
+
 constexpr const char* CHART_TYPE =
     "application/vnd.openxmlformats-officedocument.drawingml.chart+xml";
 constexpr const char* REL_CHART =
@@ -15,7 +17,6 @@ constexpr const char* REL_CHART =
 constexpr const char* REL_PACKAGE =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/package";
 constexpr const char* NS_C = "http://schemas.openxmlformats.org/drawingml/2006/chart";
-constexpr const char* NS_R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 // The chart's look: line width and marker size, text size (hundredths of a point), the grid's
 // colour, the axes' ids and the value axis' steps.

@@ -11,8 +11,6 @@ namespace {
 
 constexpr const char* XML_HEAD = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 constexpr const char* NS_MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr const char* NS_REL =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 constexpr const char* CONTENT_TYPES =
     "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -108,8 +106,8 @@ std::string chart_workbook(const LineChart& chart) {
     return package::zip_in_memory({
         {"[Content_Types].xml", head + CONTENT_TYPES},
         {"_rels/.rels", head + PACKAGE_RELS},
-        {"xl/workbook.xml", head + "<workbook xmlns=\"" + NS_MAIN + "\" xmlns:r=\"" + NS_REL +
-                                "\"><sheets><sheet name=\"" + CHART_SHEET +
+        {"xl/workbook.xml", head + "<workbook xmlns=\"" + NS_MAIN + "\" xmlns:r=\"" +
+                                package::NS_R + "\"><sheets><sheet name=\"" + CHART_SHEET +
                                 "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
         {"xl/_rels/workbook.xml.rels", head + WORKBOOK_RELS},
         {"xl/worksheets/sheet1.xml", sheet(chart)},
