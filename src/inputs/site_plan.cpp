@@ -163,7 +163,7 @@ SitePlan read_site_plan(const json& doc) {
                  *check);
         }
         plan.check = check->get<bool>();
-        if (!section->contains("imagens")) {
+        if (plan.check && !section->contains("imagens")) {
             throw Stop(
                 "o campo 'planta.conferir' no JSON de cores pede o slide que confere as imagens "
                 "descritas em 'planta.imagens', mas falta esse campo: a planta propria do "
