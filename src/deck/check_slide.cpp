@@ -75,8 +75,8 @@ void draw_picture(CheckDrawing& d, const schedule::PlanImage& img, std::size_t i
                             TextAnchor::middle});
     }
     if (hidden_cols.empty() && hidden_rows.empty()) return;
-    std::string line = "Imagem " + img.key + " ('" + inputs::picture_key(index) +
-                       "'), escondidas pelo corte:";
+    std::string line =
+        "Imagem " + img.key + " ('" + inputs::picture_key(index) + "'), escondidas pelo corte:";
     const auto list = [&](const char* what, const std::vector<std::string>& items) {
         if (items.empty()) return;
         line += std::string(" ") + what;
@@ -109,11 +109,21 @@ void append_drawing(std::string& out, const IdentifiedDrawing& what) {
         return id++;
     };
     for (const CheckLine& l : what.drawing.lines) {
-        presentation::append_line(out, {next_id(), l.name, l.x, l.y, l.cx, l.cy, CHECK_RGB, LINE_W});
+        presentation::append_line(out,
+                                  {next_id(), l.name, l.x, l.y, l.cx, l.cy, CHECK_RGB, LINE_W});
     }
     for (const CheckLabel& l : what.drawing.labels) {
-        presentation::append_text_box(out, {next_id(), l.name, l.x, l.y, l.cx, l.cy, {l.text},
-                                            l.align, l.anchor, CHECK_RGB, LABEL_SIZE});
+        presentation::append_text_box(out, {next_id(),
+                                            l.name,
+                                            l.x,
+                                            l.y,
+                                            l.cx,
+                                            l.cy,
+                                            {l.text},
+                                            l.align,
+                                            l.anchor,
+                                            CHECK_RGB,
+                                            LABEL_SIZE});
     }
     // A paragraph takes as many lines as its characters fill the box's width.
     const long long width = std::max(FOOT_MARGIN, what.slide.cx - 2 * FOOT_MARGIN);
@@ -123,10 +133,10 @@ void append_drawing(std::string& out, const IdentifiedDrawing& what) {
     }
     const long long height = lines * FOOT_LINE;
     presentation::append_text_box(
-        out, {next_id(), "Conferencia rodape", FOOT_MARGIN,
-              std::max(0LL, what.slide.cy - FOOT_MARGIN / 2 - height), width, height,
-              what.drawing.foot,
-              TextAlign::left, TextAnchor::bottom, CHECK_RGB, FOOT_SIZE, "FFFFFF", 80000, true});
+        out,
+        {next_id(), "Conferencia rodape", FOOT_MARGIN,
+         std::max(0LL, what.slide.cy - FOOT_MARGIN / 2 - height), width, height, what.drawing.foot,
+         TextAlign::left, TextAnchor::bottom, CHECK_RGB, FOOT_SIZE, "FFFFFF", 80000, true});
 }
 
 }  // namespace
@@ -145,11 +155,10 @@ void add_check_slide(presentation::Presentation& prs, presentation::SlideSource&
     const presentation::Slide slide = duplicate_slide(prs, source);
     set_title(slide, CHECK_TITLE);
     IdentifiedDrawing what{check_drawing(plan), {}, presentation::slide_size(prs)};
-    what.ids = take_ids(markup, static_cast<long long>(what.drawing.lines.size() +
-                                                       what.drawing.labels.size() + 1));
-    presentation::finish_slide(prs, slide, [what = std::move(what)](std::string& out) {
-        append_drawing(out, what);
-    });
+    what.ids = take_ids(
+        markup, static_cast<long long>(what.drawing.lines.size() + what.drawing.labels.size() + 1));
+    presentation::finish_slide(
+        prs, slide, [what = std::move(what)](std::string& out) { append_drawing(out, what); });
 }
 
 }  // namespace quinzenas::deck

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/quote.hpp"
 #include "core/stop.hpp"
 #include "inputs/colours.hpp"
+#include "inputs/json_file.hpp"
 
 namespace quinzenas::inputs {
 
@@ -13,24 +13,10 @@ namespace {
 using core::Stop;
 using nlohmann::json;
 
-std::string shown(const json& v) {
-    return core::shown(v.dump(-1, ' ', false, json::error_handler_t::replace));
-}
-
-// The value of `field` in the object at `path`, which must be there.
-const json& field(const json& obj, const std::string& path, const char* name) {
-    const auto it = obj.find(name);
-    if (it == obj.end()) {
-        throw Stop("falta o campo '" + std::string(name) + "' em \"" + path +
-                   "\" no JSON de cores.");
-    }
-    return *it;
-}
-
 void require_object(const json& v, const std::string& path, const std::string& example) {
     if (v.is_object()) return;
     throw Stop("o campo '" + path + "' no JSON de cores deve ser um objeto, como " + example +
-               " (valor: " + shown(v) + ").");
+               " (valor: " + shown_json(v) + ").");
 }
 
 std::string shape_name(const json& v, const std::string& path) {
@@ -38,7 +24,7 @@ std::string shape_name(const json& v, const std::string& path) {
         throw Stop("o campo '" + path +
                    "' no JSON de cores deve ser o nome de uma forma do slide de quinzena, como o "
                    "painel de selecao do programa de apresentacoes o mostra (valor: " +
-                   shown(v) + ").");
+                   shown_json(v) + ").");
     }
     return v.get<std::string>();
 }
@@ -56,14 +42,14 @@ std::vector<LegendShape> read_legend(const json& doc, const ColourTables& tables
     // colours is one more optional key of this section, read after these.
     for (const ActivitySection& a : JSON_KEY) {
         const std::string path = std::string("legenda.") + a.section;
-        const json& names = field(*section, "legenda", a.section);
+        const json& names = required_field(*section, "legenda", a.section);
         require_object(names, path,
                        "{\"andamento\": \"Retangulo 1\", \"concluido\": \"Retangulo 2\"}");
         for (const core::Status st : STATUS_ENTRIES) {
             const char* status = core::status_name(st);
             const std::string key = path + "." + status;
             const core::ColourKey colour{a.act, st};
-            out.push_back({key, shape_name(field(names, path, status), key),
+            out.push_back({key, shape_name(required_field(names, path, status), key),
                            tables.color_hex.at(colour), tables.border_hex.at(colour)});
         }
     }

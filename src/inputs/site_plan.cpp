@@ -6,6 +6,7 @@
 #include "core/number_text.hpp"
 #include "core/quote.hpp"
 #include "core/stop.hpp"
+#include "inputs/json_file.hpp"
 
 namespace quinzenas::inputs {
 
@@ -14,23 +15,9 @@ namespace {
 using core::Stop;
 using nlohmann::json;
 
-// A value as the messages show it: as JSON, cut and escaped like any value quoted.
-std::string shown(const json& v) {
-    return core::shown(v.dump(-1, ' ', false, json::error_handler_t::replace));
-}
-
 [[noreturn]] void fail(const std::string& key, const std::string& expected, const json& v) {
     throw Stop("o campo '" + key + "' no JSON de cores deve ser " + expected +
-               " (valor: " + shown(v) + ").");
-}
-
-const json& field(const json& obj, const std::string& object_key, const char* name) {
-    const auto it = obj.find(name);
-    if (it == obj.end()) {
-        throw Stop("falta o campo '" + std::string(name) + "' em \"" + object_key +
-                   "\" no JSON de cores.");
-    }
-    return *it;
+               " (valor: " + shown_json(v) + ").");
 }
 
 // The JSON reader gives only finite numbers; a document built otherwise is checked all the same.
@@ -95,7 +82,7 @@ PlanPicture read_picture(const json& entry, const std::string& key) {
              entry);
     }
     PlanPicture p;
-    const json& name = field(entry, key, "nome");
+    const json& name = required_field(entry, key, "nome");
     if (!name.is_string() || name.get_ref<const std::string&>().empty()) {
         fail(key + ".nome",
              "o nome de uma imagem do slide de quinzena, como o painel de selecao do programa de "
@@ -110,9 +97,10 @@ PlanPicture read_picture(const json& entry, const std::string& key) {
     if (const auto h = entry.find("altura_px"); h != entry.end()) {
         p.height_px = positive_size(*h, key + ".altura_px");
     }
-    p.first_col = first_column(field(entry, key, "primeira_coluna"), key + ".primeira_coluna");
+    p.first_col =
+        first_column(required_field(entry, key, "primeira_coluna"), key + ".primeira_coluna");
 
-    const json& cols = field(entry, key, "colunas_x");
+    const json& cols = required_field(entry, key, "colunas_x");
     if (!cols.is_array() || cols.size() < 2) {
         fail(key + ".colunas_x",
              "uma lista de pelo menos duas posicoes x em pixels, uma por coluna da grade, como "
@@ -125,7 +113,7 @@ PlanPicture read_picture(const json& entry, const std::string& key) {
     }
     require_increasing(p, key);
 
-    const json& rows = field(entry, key, "linhas_y");
+    const json& rows = required_field(entry, key, "linhas_y");
     if (!rows.is_object() || rows.empty()) {
         fail(key + ".linhas_y",
              "um objeto com a posicao y em pixels de cada linha da grade, como {\"D\": 88.8, "
@@ -171,7 +159,7 @@ SitePlan read_site_plan(const json& doc) {
                 "imagens da planta ou tire a secao \"planta\".");
         }
     }
-    const json& images = field(*section, "planta", "imagens");
+    const json& images = required_field(*section, "planta", "imagens");
     if (!images.is_array() || images.empty()) {
         fail("planta.imagens", "uma lista com uma ou mais imagens, como [{ ... }, { ... }]",
              images);

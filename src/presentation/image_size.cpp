@@ -162,12 +162,18 @@ std::string lower(std::string_view s) {
 
 const char* format_name(ImageFormat format) {
     switch (format) {
-        case ImageFormat::png: return "PNG";
-        case ImageFormat::jpeg: return "JPEG";
-        case ImageFormat::gif: return "GIF";
-        case ImageFormat::bmp: return "BMP";
-        case ImageFormat::tiff: return "TIFF";
-        case ImageFormat::other: return "";
+        case ImageFormat::png:
+            return "PNG";
+        case ImageFormat::jpeg:
+            return "JPEG";
+        case ImageFormat::gif:
+            return "GIF";
+        case ImageFormat::bmp:
+            return "BMP";
+        case ImageFormat::tiff:
+            return "TIFF";
+        case ImageFormat::other:
+            return "";
     }
     return "";
 }
@@ -176,12 +182,18 @@ ImageHeader read_image_header(std::string_view bytes, std::string_view content_t
     for (const Magic& m : MAGICS) {
         if (!bytes.starts_with(m.bytes)) continue;
         switch (m.format) {
-            case ImageFormat::png: return {m.format, png_size(bytes)};
-            case ImageFormat::jpeg: return {m.format, jpeg_size(bytes)};
-            case ImageFormat::gif: return {m.format, gif_size(bytes)};
-            case ImageFormat::bmp: return {m.format, bmp_size(bytes)};
-            case ImageFormat::tiff: return {m.format, tiff_size(bytes, bytes[0] == 'M')};
-            case ImageFormat::other: break;
+            case ImageFormat::png:
+                return {m.format, png_size(bytes)};
+            case ImageFormat::jpeg:
+                return {m.format, jpeg_size(bytes)};
+            case ImageFormat::gif:
+                return {m.format, gif_size(bytes)};
+            case ImageFormat::bmp:
+                return {m.format, bmp_size(bytes)};
+            case ImageFormat::tiff:
+                return {m.format, tiff_size(bytes, bytes[0] == 'M')};
+            case ImageFormat::other:
+                break;
         }
     }
     const std::string type = lower(content_type.substr(0, content_type.find(';')));

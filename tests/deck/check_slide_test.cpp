@@ -12,8 +12,8 @@ namespace {
 // away: its columns 4 and 5 and its row B are hidden. 1000 EMU per pixel.
 schedule::Plan plan() {
     const auto picture = [](const char* name, long long first) {
-        return inputs::PlanPicture{name, 1000, 500, first, {100, 200, 300},
-                                   {{"A", 100}, {"B", 300}}};
+        return inputs::PlanPicture{
+            name, 1000, 500, first, {100, 200, 300}, {{"A", 100}, {"B", 300}}};
     };
     return schedule::described_plan(
         {picture("Norte", 1), picture("Sul", 4)},

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -143,6 +144,26 @@ Image render_page(const fs::path& pdf, int page, const fs::path& prefix) {
     return read_ppm(prefix.string() + ".ppm");
 }
 
+// Why decks cannot be rendered here, if they cannot.
+std::optional<std::string> no_renderer() {
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
+        return "LibreOffice (soffice) is not installed";
+    }
+    if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) {
+        return "pdftoppm (poppler-utils) is not installed";
+    }
+    return std::nullopt;
+}
+
+// The decks converted to PDF by LibreOffice into `top`/pdf, its profile and home in `top`.
+void convert_to_pdf(const fs::path& top, const std::vector<fs::path>& decks) {
+    std::string cmd = "cd '" + top.string() + "' && HOME=. soffice --headless " +
+                      "-env:UserInstallation=file://" + (top / "lo").string() +
+                      " --convert-to pdf --outdir '" + (top / "pdf").string() + "'";
+    for (const fs::path& deck : decks) cmd += " '" + deck.string() + "'";
+    ASSERT_EQ(std::system((cmd + " >/dev/null 2>&1").c_str()), 0);
+}
+
 // The drawing's grid lines are dark blue (52, 78, 110), drawn 4 pixels wide.
 bool grid_ink_near(const Image& img, double emu_x, double emu_y) {
     const int x = static_cast<int>(std::lround(emu_x / EMU_PER_INCH * DPI));
@@ -167,12 +188,7 @@ bool grid_ink_near(const Image& img, double emu_x, double emu_y) {
 // of the output's last fortnight slide must fall on a crossing of grid lines, and that slide
 // itself, left beside the test program as outra-obra_quinzena.png for a person to look at.
 TEST(SitePlanRender, MarkersOfAnotherSiteSitOnItsGridCrossings) {
-    if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-    }
-    if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
-    }
+    if (const std::optional<std::string> why = no_renderer()) GTEST_SKIP() << *why;
     Workdir w;
     copy_other_site(w);
     const RunResult r = run_program(w);
@@ -182,12 +198,8 @@ TEST(SitePlanRender, MarkersOfAnotherSiteSitOnItsGridCrossings) {
     fs::create_directories(decks);
     fs::copy_file(OTHER_SITE / "modelo.pptx", decks / "modelo.pptx");
     fs::copy_file(w.path("modelo_ATUALIZADO.pptx"), decks / "saida.pptx");
-    const std::string cmd = "cd '" + top.string() + "' && HOME=. soffice --headless " +
-                            "-env:UserInstallation=file://" + (top / "lo").string() +
-                            " --convert-to pdf --outdir '" + (top / "pdf").string() + "' '" +
-                            (decks / "modelo.pptx").string() + "' '" +
-                            (decks / "saida.pptx").string() + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    convert_to_pdf(top, {decks / "modelo.pptx", decks / "saida.pptx"});
+    if (HasFatalFailure()) return;
 
     Presentation prs = open_presentation(w.path("modelo_ATUALIZADO.pptx").string());
     const int last = static_cast<int>(slide_id_entries(prs).size()) - 1;
@@ -283,23 +295,15 @@ int px(double emu) { return static_cast<int>(std::lround(emu / EMU_PER_INCH * DP
 // deck puts it, and the ink of every label, the lines aside, is centred on its line: across for
 // a column, down for a row. Left beside the test program as outra-obra_conferencia.png.
 TEST(SitePlanRender, EachLabelOfTheCheckSlideIsWhereItsLineIs) {
-    if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-    }
-    if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
-    }
+    if (const std::optional<std::string> why = no_renderer()) GTEST_SKIP() << *why;
     Workdir w;
     copy_other_site(w);
     w.write("cores.json", other_site_checked(true));
     const RunResult r = run_program(w);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     const fs::path top = w.dir.parent_path();
-    const std::string cmd = "cd '" + top.string() + "' && HOME=. soffice --headless " +
-                            "-env:UserInstallation=file://" + (top / "lo").string() +
-                            " --convert-to pdf --outdir '" + (top / "pdf").string() + "' '" +
-                            w.path("modelo_ATUALIZADO.pptx").string() + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    convert_to_pdf(top, {w.path("modelo_ATUALIZADO.pptx")});
+    if (HasFatalFailure()) return;
     const Image page = render_page(top / "pdf" / "modelo_ATUALIZADO.pdf", 2, top / "conferencia");
     fs::copy_file(top / "conferencia.png", fs::current_path() / "outra-obra_conferencia.png",
                   fs::copy_options::overwrite_existing);

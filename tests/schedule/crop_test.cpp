@@ -15,10 +15,12 @@ namespace {
 // lower half cropped away, which hides its columns 4 and 5 and its row B.
 Plan cropped_plan() {
     const auto picture = [](const char* name, long long first) {
-        return inputs::PlanPicture{name, 1000, 500, first, {100, 200, 300}, {{"A", 100}, {"B", 300}}};
+        return inputs::PlanPicture{
+            name, 1000, 500, first, {100, 200, 300}, {{"A", 100}, {"B", 300}}};
     };
-    return described_plan({picture("Norte", 1), picture("Sul", 4)},
-                          {{{0, 0}, {1000000, 500000}}, {{0, 0}, {750000, 250000}, 0.25, 0, 0, 0.5}});
+    return described_plan(
+        {picture("Norte", 1), picture("Sul", 4)},
+        {{{0, 0}, {1000000, 500000}}, {{0, 0}, {750000, 250000}, 0.25, 0, 0, 0.5}});
 }
 
 inputs::Quadrant quadrant(long long c1, long long c2, const char* r1, const char* r2,
@@ -43,15 +45,15 @@ TEST(Crop, WhatTheCropShowsEdgesIncluded) {
 TEST(Crop, QuadrantsInTheHiddenPartAreAStop) {
     const Plan plan = cropped_plan();
     EXPECT_EQ(test::outcome([&] {
-                  require_quadrants_shown(plan, {quadrant(1, 3, "A", "B", 4),
-                                                 quadrant(6, 6, "A", "A", 5),
-                                                 quadrant(9, 9, "A", "A", 6)});
+                  require_quadrants_shown(plan,
+                                          {quadrant(1, 3, "A", "B", 4), quadrant(6, 6, "A", "A", 5),
+                                           quadrant(9, 9, "A", "A", 6)});
               }),
               "ok");
     EXPECT_EQ(test::outcome([&] {
-                  require_quadrants_shown(plan, {quadrant(1, 3, "A", "B", 4),
-                                                 quadrant(5, 6, "A", "A", 7),
-                                                 quadrant(6, 6, "A", "B", 8)});
+                  require_quadrants_shown(plan,
+                                          {quadrant(1, 3, "A", "B", 4), quadrant(5, 6, "A", "A", 7),
+                                           quadrant(6, 6, "A", "B", 8)});
               }),
               "o quadrante 5-6/A-A da celula Planejamento!B7 (linha 7 da planilha) cai numa parte "
               "da imagem \"Sul\" que o corte esconde no slide de quinzena: a coluna 5 (x 200), de "
@@ -60,9 +62,8 @@ TEST(Crop, QuadrantsInTheHiddenPartAreAStop) {
               "apresentacoes.\nQuadrantes na parte escondida das imagens (2):\n"
               "  Planejamento!B7: quadrante 5-6/A-A, na imagem \"Sul\": coluna 5 (x 200)\n"
               "  Planejamento!B8: quadrante 6-6/A-B, na imagem \"Sul\": linha B (y 300)");
-    EXPECT_EQ(test::outcome([&] {
-                  require_quadrants_shown(builtin_plan(), {quadrant(1, 99, "Z", "Z", 4)});
-              }),
+    EXPECT_EQ(test::outcome(
+                  [&] { require_quadrants_shown(builtin_plan(), {quadrant(1, 99, "Z", "Z", 4)}); }),
               "ok");
 }
 
