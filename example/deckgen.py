@@ -537,6 +537,8 @@ class Fortnight:
     tree_ext_lst: bool = False
     # Adds a notes slide with this text.
     notes: str = ""
+    # Moves the legend down by this many EMU, off the places the program knows it by.
+    legend_shift: int = 0
 
 
 @dataclass
@@ -546,20 +548,22 @@ class TextSlide:
     subtitle: str = ""
 
 
-def legend_group(sid):
-    """The legend: six grey rounded rectangles and their labels in one group."""
+def legend_group(sid, shift=0):
+    """The legend: six grey rounded rectangles and their labels in one group, `shift` EMU lower
+    than the example's."""
     children = []
     next_id = sid + 1
-    for k, (y, label) in enumerate(LEGEND_ROWS, start=1):
+    rows = [(y + shift, label) for y, label in LEGEND_ROWS]
+    for k, (y, label) in enumerate(rows, start=1):
         children.append(round_rect(next_id, f"Rounded Rectangle {k}", LEGEND_RECT_X, y,
                                    LEGEND_RECT_CX, LEGEND_RECT_CY))
         children.append(text_box(next_id + 1, f"Texto Legenda {k}", LEGEND_TEXT_X, y,
                                  LEGEND_TEXT_CX, LEGEND_RECT_CY,
                                  [paragraph([run(label, 1400)], end_sz=1400)], anchor="ctr"))
         next_id += 2
-    x0, y0 = LEGEND_RECT_X, LEGEND_ROWS[0][0]
+    x0, y0 = LEGEND_RECT_X, rows[0][0]
     cx = LEGEND_TEXT_X + LEGEND_TEXT_CX - x0
-    cy = LEGEND_ROWS[-1][0] + LEGEND_RECT_CY - y0
+    cy = rows[-1][0] + LEGEND_RECT_CY - y0
     return group(sid, "Legenda", x0, y0, cx, cy, children), next_id
 
 
@@ -579,7 +583,7 @@ def fortnight_shapes(opts, rid_im1, rid_im2, rid_thumb=None, rid_link=None, plan
                              run("Quinzena XX (dd/mm/aaaa a dd/mm/aaaa)", 2200,
                                  colour="2F6DB5")], end_sz=2200)], anchor="ctr", wrap="none"),
     ]
-    legend, next_id = legend_group(7)
+    legend, next_id = legend_group(7, opts.legend_shift)
     shapes.append(legend)
     if opts.title_in_group:
         inner = text_box(next_id + 1, TITLE_NAME, 9300000, 250000, 2700000, 600000,

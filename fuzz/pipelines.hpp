@@ -15,6 +15,7 @@
 #include "inputs/site_plan.hpp"
 #include "inputs/workbook.hpp"
 #include "schedule/calendar.hpp"
+#include "schedule/crop.hpp"
 #include "schedule/geometry.hpp"
 
 namespace quinzenas::fuzz {
@@ -64,13 +65,21 @@ inline void run_colours(const std::string& path) {
     const nlohmann::json doc = load_colours(path);
     const FortnightSettings settings = read_fortnight_settings(doc);
     const ColourTables tables = read_colour_tables(doc);
-    // A plan of the colours file is taken as lying on a slide-sized rectangle.
-    const std::vector<PlanPicture> site = read_site_plan(doc);
-    const Plan plan = site.empty()
-                          ? builtin_plan()
-                          : described_plan(site, std::vector<Placement>(
-                                                     site.size(), {{0, 0}, {12192000, 6858000}}));
+    // A plan of the colours file is taken as lying on a slide-sized rectangle, its images of
+    // 2000 x 1000 pixels where the file leaves their size out, cropped by a twentieth on each side.
+    std::vector<PlanPicture> site = read_site_plan(doc).pictures;
+    for (PlanPicture& p : site) {
+        if (!p.width_px) p.width_px = 2000;
+        if (!p.height_px) p.height_px = 1000;
+    }
+    const Plan plan =
+        site.empty()
+            ? builtin_plan()
+            : described_plan(
+                  site, std::vector<Placement>(
+                            site.size(), {{0, 0}, {12192000, 6858000}, 0.05, 0.05, 0.05, 0.05}));
     require_marker_fits(plan, tables.marker_frac);
+    require_quadrants_shown(plan, fixed_quads());
     Markup markup = make_markup(tables);
 
     require_periods_within(fixed_quads(), settings, MAX_PERIODS);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows program and makes the release archive build-windows/quinzenas-windows-x64.zip
 # with CPack (the windows package preset; what goes in is said in CMakeLists.txt): quinzenas.exe,
-# the example's three inputs and LEIAME.txt (the planner's instructions, with Windows line ends).
+# the example's three inputs and LEIAME.txt (the planner's instructions, with Windows line ends),
+# and the second example's three inputs in the folder outra-obra.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build-windows.sh

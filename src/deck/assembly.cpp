@@ -4,6 +4,7 @@
 
 #include "core/quote.hpp"
 #include "core/stop.hpp"
+#include "deck/check_slide.hpp"
 #include "deck/duplicate.hpp"
 #include "deck/overlays.hpp"
 #include "deck/plan_pictures.hpp"
@@ -12,6 +13,7 @@
 #include "presentation/properties.hpp"
 #include "presentation/sections.hpp"
 #include "presentation/shapes.hpp"
+#include "schedule/crop.hpp"
 
 namespace quinzenas::deck {
 
@@ -25,17 +27,19 @@ constexpr std::size_t CLOSING_IDX = 2;   // the closing slide
 std::size_t assemble_deck(const std::string& template_path, const std::string& output_path,
                           const std::vector<schedule::Period>& periods,
                           const std::vector<inputs::Quadrant>& quads,
-                          const inputs::ColourTables& tables,
-                          const std::vector<inputs::PlanPicture>& site, Markup& markup,
-                          const SlideProgress& progress, const std::optional<Curve>& curve) {
+                          const inputs::ColourTables& tables, const inputs::SitePlan& site,
+                          Markup& markup, const SlideProgress& progress,
+                          const std::optional<Curve>& curve) {
     presentation::Presentation prs = presentation::open_presentation(template_path);
     if (presentation::slide_id_entries(prs).size() < 3) {
         throw core::Stop(
             "o modelo .pptx precisa ter pelo menos 3 slides (capa, slide de quinzena, "
             "encerramento).");
     }
+    const presentation::Slide described_on = presentation::slide_at(prs, TEMPLATE_IDX);
     const schedule::Plan plan =
-        plan_on(presentation::slide_at(prs, TEMPLATE_IDX), site, tables.marker_frac);
+        plan_on(described_on, sized_pictures(prs, described_on, site.pictures), tables.marker_frac);
+    schedule::require_quadrants_shown(plan, quads);
     update_legend_colors(presentation::slide_at(prs, TEMPLATE_IDX), tables);
     const presentation::Slide fortnight_slide = presentation::slide_at(prs, TEMPLATE_IDX);
     const bool fortnight_hidden = presentation::is_hidden(fortnight_slide);
@@ -50,15 +54,23 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
     // recoloured, the template's title), kept apart as its markup, so that the fortnight slide
     // can be finished first; copies differ in their title only, so all but its shape is held once
     // for them all.
+    // With "conferir", the check slide comes first, a copy like the others; the S-curve slide
+    // comes after the last fortnight.
+    const std::size_t checks = site.check && !periods.empty() ? 1 : 0;
+    const std::size_t curves = curve && !periods.empty() ? 1 : 0;
     const std::size_t total =
-        presentation::slide_id_entries(prs).size() - 1 + periods.size() + (curve ? 1 : 0);
-    std::size_t finished = total - periods.size() - (curve ? 1 : 0);
+        presentation::slide_id_entries(prs).size() - 1 + checks + periods.size() + curves;
+    std::size_t finished = total - checks - periods.size() - curves;
     if (!periods.empty()) {
         const core::Date last_end = periods.back().p_end;
         const presentation::Slide first = presentation::slide_at(prs, TEMPLATE_IDX);
         presentation::SlideSource source =
-            periods.size() > 1 ? presentation::keep_as_source(first, {TITLE_SHAPE_NAME})
-                               : presentation::SlideSource{};
+            periods.size() + checks > 1 ? presentation::keep_as_source(first, {TITLE_SHAPE_NAME})
+                                        : presentation::SlideSource{};
+        if (checks) {
+            add_check_slide(prs, source, plan, markup);
+            if (progress) progress(++finished, total);
+        }
         set_quinzena_title(first, periods[0]);
         const std::optional<CurveSlideSource> curve_source =
             curve ? std::optional(keep_for_curve(prs, first, plan)) : std::nullopt;
@@ -82,9 +94,11 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
         }
     }
     presentation::move_slide_to_end(prs, CLOSING_IDX);
+    // The check slide, made right after the closing slide, goes before the first fortnight.
+    if (checks) presentation::move_slide(prs, TEMPLATE_IDX + 1, TEMPLATE_IDX);
     presentation::regroup_sections(prs);
     // A hidden fortnight slide gives hidden copies.
-    const std::size_t copies = periods.empty() ? 0 : periods.size() - 1;
+    const std::size_t copies = periods.empty() ? 0 : periods.size() - 1 + checks;
     presentation::update_slide_count(prs, fortnight_hidden ? copies : 0);
     const std::size_t slides = presentation::slide_id_entries(prs).size();
     presentation::save_presentation(prs, output_path);

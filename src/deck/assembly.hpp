@@ -25,9 +25,8 @@ using SlideProgress = std::function<void(std::size_t finished, std::size_t total
 std::size_t assemble_deck(const std::string& template_path, const std::string& output_path,
                           const std::vector<schedule::Period>& periods,
                           const std::vector<inputs::Quadrant>& quads,
-                          const inputs::ColourTables& tables,
-                          const std::vector<inputs::PlanPicture>& site, Markup& markup,
-                          const SlideProgress& progress = {},
+                          const inputs::ColourTables& tables, const inputs::SitePlan& site,
+                          Markup& markup, const SlideProgress& progress = {},
                           const std::optional<Curve>& curve = std::nullopt);
 
 }  // namespace quinzenas::deck

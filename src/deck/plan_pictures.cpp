@@ -3,8 +3,10 @@
 #include <string>
 
 #include "core/listing.hpp"
+#include "core/number_text.hpp"
 #include "core/quote.hpp"
 #include "core/stop.hpp"
+#include "presentation/image_size.hpp"
 #include "presentation/shapes.hpp"
 
 namespace quinzenas::deck {
@@ -69,15 +71,82 @@ schedule::Placement placement_of(const presentation::Slide& slide,
             static_cast<double>(found->crop.b) / CROP_UNIT};
 }
 
+// The picture's size in pixels as the colours file gives it against its image's: the image's size
+// where the file leaves a side out, else a Stop where a side differs.
+void take_size(inputs::PlanPicture& picture, const std::string& key,
+               const presentation::PictureImage& image) {
+    const presentation::PixelSize size = *image.header.size;
+    const auto side = [&](std::optional<double>& typed, const char* field, double actual) {
+        if (!typed) {
+            typed = actual;
+            return;
+        }
+        if (*typed == actual) return;
+        const std::string typed_size =
+            core::number_text(picture.width_px.value_or(static_cast<double>(size.width))) + " x " +
+            core::number_text(picture.height_px.value_or(static_cast<double>(size.height)));
+        throw core::Stop(
+            "o campo '" + key + "." + field + "' no JSON de cores vale " +
+            core::number_text(*typed) + ", mas a imagem " + core::quote(picture.name) + " (" +
+            image.part.str() + ") tem " + std::to_string(size.width) + " x " +
+            std::to_string(size.height) + " pixels, e nao " + typed_size +
+            ": a imagem foi trocada por outra, ou o tamanho digitado e o da parte recortada, ou "
+            "a largura e a altura estao trocadas. O programa le o tamanho da propria imagem: "
+            "tire \"largura_px\" e \"altura_px\" de '" +
+            key + "', e confira as colunas e linhas se a imagem mudou.");
+    };
+    side(picture.width_px, "largura_px", static_cast<double>(size.width));
+    side(picture.height_px, "altura_px", static_cast<double>(size.height));
+}
+
 }  // namespace
+
+std::vector<inputs::PlanPicture> sized_pictures(presentation::Presentation& prs,
+                                                const presentation::Slide& slide,
+                                                std::vector<inputs::PlanPicture> pictures) {
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        inputs::PlanPicture& picture = pictures[i];
+        const std::string key = inputs::picture_key(i);
+        if (!presentation::picture_named(slide, picture.name)) continue;
+        const std::optional<presentation::PictureImage> image =
+            presentation::picture_image(prs, slide, picture.name);
+        const bool readable = image && image->header.format != presentation::ImageFormat::other;
+        if (readable && !image->header.size) {
+            throw core::Stop("a imagem " + core::quote(picture.name) + " ('" + key +
+                             ".nome' no JSON de cores) do slide de quinzena do modelo esta "
+                             "danificada: o cabecalho da sua parte " +
+                             image->part.str() + " nao e de uma imagem " +
+                             presentation::format_name(image->header.format) +
+                             " valida. Insira a imagem de novo no programa de apresentacoes.");
+        }
+        if (readable) {
+            take_size(picture, key, *image);
+            continue;
+        }
+        const std::pair<const char*, bool> sides[] = {{"largura_px", picture.width_px.has_value()},
+                                                      {"altura_px", picture.height_px.has_value()}};
+        for (const auto& [field, given] : sides) {
+            if (given) continue;
+            throw core::Stop(
+                "falta o campo '" + std::string(field) + "' em \"" + key +
+                "\" no JSON de cores: o programa le o tamanho em pixels so de imagens PNG, JPEG, "
+                "GIF, BMP e TIFF, e a imagem " +
+                core::quote(picture.name) +
+                (image ? " (" + image->part.str() + ") e de outro tipo (EMF, WMF, SVG...)"
+                       : " nao esta guardada no modelo (e uma imagem vinculada)") +
+                "; escreva a sua largura e a sua altura em pixels, como um editor de imagens as "
+                "mostra.");
+        }
+    }
+    return pictures;
+}
 
 schedule::Plan plan_on(const presentation::Slide& slide,
                        const std::vector<inputs::PlanPicture>& pictures, double marker_frac) {
     if (pictures.empty()) return schedule::builtin_plan();
     std::vector<schedule::Placement> at;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        at.push_back(
-            placement_of(slide, pictures[i], "planta.imagens[" + std::to_string(i + 1) + "]"));
+        at.push_back(placement_of(slide, pictures[i], inputs::picture_key(i)));
     }
     schedule::Plan plan = schedule::described_plan(pictures, at);
     schedule::require_marker_fits(plan, marker_frac);

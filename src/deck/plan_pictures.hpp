@@ -17,4 +17,14 @@ namespace quinzenas::deck {
 schedule::Plan plan_on(const presentation::Slide& slide,
                        const std::vector<inputs::PlanPicture>& pictures, double marker_frac);
 
+// The colours file's pictures with the size in pixels of each image that the slide `slide` of
+// `prs` shows under its name, read from its part's header when it is PNG, JPEG, GIF, BMP or TIFF.
+// A Stop names the key of a size the file gives that differs from the image's (the size typed
+// and the image's), the picture whose image's header is damaged, and the key of a size left out
+// of the file for an image of another kind (EMF, WMF, SVG, a linked picture). A picture the
+// slide lacks as a top-level picture is left as it is, for plan_on to name.
+std::vector<inputs::PlanPicture> sized_pictures(presentation::Presentation& prs,
+                                                const presentation::Slide& slide,
+                                                std::vector<inputs::PlanPicture> pictures);
+
 }  // namespace quinzenas::deck

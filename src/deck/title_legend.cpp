@@ -2,8 +2,11 @@
 
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
+#include "core/listing.hpp"
 #include "core/quote.hpp"
+#include "core/stop.hpp"
 #include "presentation/shapes.hpp"
 
 namespace quinzenas::deck {
@@ -53,9 +56,56 @@ std::optional<Shape> group_holding_title(const presentation::Slide& slide) {
     return std::nullopt;
 }
 
+// Every shape of the slide, at the top level and inside groups, in document order.
+void each_shape(Shape parent, std::vector<Shape>& out) {
+    for (Shape s : presentation::shapes(parent)) {
+        out.push_back(s);
+        if (is_group(s)) each_shape(s, out);
+    }
+}
+
+// Recolours the shapes the colours file names, as the legend rectangles are.
+void recolour_named(const presentation::Slide& slide,
+                    const std::vector<inputs::LegendShape>& legend) {
+    std::vector<Shape> all;
+    each_shape(Shape{presentation::shape_tree(slide)}, all);
+    std::unordered_map<std::string, std::vector<Shape>> by_name;
+    for (Shape s : all) by_name[name(s)].push_back(s);
+    for (const inputs::LegendShape& entry : legend) {
+        const auto found = by_name.find(entry.name);
+        if (found == by_name.end()) {
+            std::vector<std::string> names;  // each name once, in the slide's order
+            for (Shape s : all) {
+                const std::vector<Shape>& named = by_name.at(name(s));
+                if (named.front().node == s.node) names.push_back(core::quote(name(s)));
+            }
+            throw core::Stop("o slide de quinzena do modelo (" + slide.part.str() +
+                             ") nao tem a forma " + core::quote(entry.name) + " ('" + entry.key +
+                             "' no JSON de cores): confira o nome no painel de selecao do "
+                             "programa de apresentacoes. As formas que ele tem (" +
+                             std::to_string(names.size()) + "):" + core::listing(names));
+        }
+        for (Shape s : found->second) {
+            if (!has_properties(s)) {
+                throw core::Stop("a forma " + core::quote(entry.name) + " ('" + entry.key +
+                                 "' no JSON de cores) do slide de quinzena do modelo nao tem "
+                                 "preenchimento proprio (e um grupo?): de o nome de cada "
+                                 "retangulo da legenda, nao o do grupo.");
+            }
+            presentation::ensure_outline(s);
+            set_fill(s, {entry.fill_hex, ALPHA_LEGEND});
+            set_outline_fill(s, {entry.border_hex, std::nullopt});
+        }
+    }
+}
+
 }  // namespace
 
 void set_quinzena_title(const presentation::Slide& slide, const schedule::Period& period) {
+    set_title(slide, "Quinzena " + schedule::describe_period(period));
+}
+
+void set_title(const presentation::Slide& slide, const std::string& title) {
     const std::optional<Shape> box = presentation::shape_named(slide, TITLE_SHAPE_NAME);
     if (!box) {
         std::string text = "titulo (CaixaDeTexto 5) nao encontrado no slide-modelo: nenhuma forma" +
@@ -72,10 +122,14 @@ void set_quinzena_title(const presentation::Slide& slide, const schedule::Period
             "titulo (CaixaDeTexto 5) sem texto no primeiro paragrafo: a forma 'CaixaDeTexto 5'" +
             in_slide(slide) + " precisa de um trecho de texto no primeiro paragrafo");
     }
-    presentation::set_text(runs.back(), "Quinzena " + schedule::describe_period(period));
+    presentation::set_text(runs.back(), title);
 }
 
 void update_legend_colors(const presentation::Slide& slide, const inputs::ColourTables& tables) {
+    if (!tables.legend.empty()) {
+        recolour_named(slide, tables.legend);
+        return;
+    }
     for (Shape group : presentation::shapes(slide)) {
         if (!is_group(group)) continue;
         for (Shape child : presentation::shapes(group)) {

@@ -69,8 +69,9 @@ void run() {
     const inputs::ColourTables tables = inputs::read_colour_tables(colours);
     // The plan's pictures, when the colours file describes them, are placed where the template
     // shows them; the built-in plan is known now.
-    const std::vector<inputs::PlanPicture> site = inputs::read_site_plan(colours);
-    if (site.empty()) schedule::require_marker_fits(schedule::builtin_plan(), tables.marker_frac);
+    const inputs::SitePlan site = inputs::read_site_plan(colours);
+    if (site.pictures.empty())
+        schedule::require_marker_fits(schedule::builtin_plan(), tables.marker_frac);
     deck::Markup markup = deck::make_markup(tables);
     // The S-curve slide, when the colours file asks for it.
     const std::optional<deck::Curve> curve =

@@ -15,6 +15,7 @@
 #include "core/stop.hpp"
 #include "core/text.hpp"
 #include "inputs/json_file.hpp"
+#include "inputs/legend.hpp"
 
 namespace quinzenas::inputs {
 
@@ -304,6 +305,7 @@ ColourTables read_colour_tables(const json& doc) {
         }
         t.marker_frac = frac;
     }
+    t.legend = read_legend(doc, t);
     return t;
 }
 

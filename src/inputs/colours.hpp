@@ -41,10 +41,10 @@ nlohmann::json load_colours(const std::string& path);
 // The "quinzena" section. A "duracao_dias" below 1 is a Stop; other faults std::runtime_error.
 FortnightSettings read_fortnight_settings(const nlohmann::json& doc);
 
-// The three activity sections, then "marcador_fracao". Missing sections and fields, colours that
-// are not six hexadecimal digits, alphas outside 0 to 100 and unusable marker fractions are
-// Stops; values of the wrong kind std::runtime_error. Whether markers of the fraction fit on a
-// slide is the plan geometry's to judge (schedule::require_marker_fits).
+// The three activity sections, then "marcador_fracao", then "legenda" (read_legend). Missing
+// sections and fields, colours that are not six hexadecimal digits, alphas outside 0 to 100 and
+// unusable marker fractions are Stops; values of the wrong kind std::runtime_error. Whether markers
+// of the fraction fit on a slide is the plan geometry's to judge (schedule::require_marker_fits).
 ColourTables read_colour_tables(const nlohmann::json& doc);
 
 // A key of the colours file: the object that holds it ("geotecnia.andamento"; empty for the top

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "core/paths.hpp"
+#include "core/quote.hpp"
+#include "core/stop.hpp"
 #include "core/text.hpp"
 
 namespace quinzenas::inputs {
@@ -120,6 +122,20 @@ nlohmann::json read_json_file(const std::string& path, const std::string& what) 
             report.error);
     }
     return doc;
+}
+
+std::string shown_json(const nlohmann::json& v) {
+    return core::shown(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+const nlohmann::json& required_field(const nlohmann::json& obj, const std::string& path,
+                                     const char* name) {
+    const auto it = obj.find(name);
+    if (it == obj.end()) {
+        throw core::Stop("falta o campo '" + std::string(name) + "' em \"" + path +
+                         "\" no JSON de cores.");
+    }
+    return *it;
 }
 
 }  // namespace quinzenas::inputs

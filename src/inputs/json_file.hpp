@@ -14,4 +14,13 @@ inline constexpr int MAX_JSON_DEPTH = 512;
 // column where the reading stopped with the parser's own words.
 nlohmann::json read_json_file(const std::string& path, const std::string& what);
 
+// A value of the colours file as the messages show it: as JSON, cut and escaped like any value
+// quoted.
+std::string shown_json(const nlohmann::json& v);
+
+// The value of the field `name` of the object at the key `path` ("planta.imagens[2]"); a Stop
+// "falta o campo 'name' em "path" no JSON de cores." when the object has none.
+const nlohmann::json& required_field(const nlohmann::json& obj, const std::string& path,
+                                     const char* name);
+
 }  // namespace quinzenas::inputs

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "core/number_text.hpp"
 #include "core/quote.hpp"
 #include "core/stop.hpp"
+#include "inputs/json_file.hpp"
 
 namespace quinzenas::inputs {
 
@@ -13,23 +15,9 @@ namespace {
 using core::Stop;
 using nlohmann::json;
 
-// A value as the messages show it: as JSON, cut and escaped like any value quoted.
-std::string shown(const json& v) {
-    return core::shown(v.dump(-1, ' ', false, json::error_handler_t::replace));
-}
-
 [[noreturn]] void fail(const std::string& key, const std::string& expected, const json& v) {
     throw Stop("o campo '" + key + "' no JSON de cores deve ser " + expected +
-               " (valor: " + shown(v) + ").");
-}
-
-const json& field(const json& obj, const std::string& object_key, const char* name) {
-    const auto it = obj.find(name);
-    if (it == obj.end()) {
-        throw Stop("falta o campo '" + std::string(name) + "' em \"" + object_key +
-                   "\" no JSON de cores.");
-    }
-    return *it;
+               " (valor: " + shown_json(v) + ").");
 }
 
 // The JSON reader gives only finite numbers; a document built otherwise is checked all the same.
@@ -66,6 +54,26 @@ bool is_row_label(const std::string& label) {
     return true;
 }
 
+// Grid columns lie left to right in the order of their numbers: an x that does not grow is a typo
+// (1400 for 1040, a decimal comma that makes two numbers of one) or the columns listed right to
+// left, which would draw the plan mirrored.
+void require_increasing(const PlanPicture& p, const std::string& key) {
+    for (std::size_t i = 1; i < p.col_x.size(); ++i) {
+        if (p.col_x[i] > p.col_x[i - 1]) continue;
+        const auto column = [&](std::size_t at) {
+            return "coluna " + std::to_string(p.first_col + static_cast<long long>(at)) + ", x " +
+                   core::number_text(p.col_x[at]) + " em '" + key + ".colunas_x[" +
+                   std::to_string(at + 1) + "]'";
+        };
+        throw Stop("o campo '" + key +
+                   ".colunas_x' no JSON de cores deve ter as posicoes x em ordem crescente, "
+                   "uma por coluna da grade da esquerda para a direita, mas a " +
+                   column(i) + " nao fica a direita da " + column(i - 1) +
+                   ": confira esses numeros (um digito trocado, uma virgula no lugar do ponto "
+                   "decimal, as colunas listadas da direita para a esquerda).");
+    }
+}
+
 PlanPicture read_picture(const json& entry, const std::string& key) {
     if (!entry.is_object()) {
         fail(key,
@@ -74,7 +82,7 @@ PlanPicture read_picture(const json& entry, const std::string& key) {
              entry);
     }
     PlanPicture p;
-    const json& name = field(entry, key, "nome");
+    const json& name = required_field(entry, key, "nome");
     if (!name.is_string() || name.get_ref<const std::string&>().empty()) {
         fail(key + ".nome",
              "o nome de uma imagem do slide de quinzena, como o painel de selecao do programa de "
@@ -82,11 +90,17 @@ PlanPicture read_picture(const json& entry, const std::string& key) {
              name);
     }
     p.name = name.get<std::string>();
-    p.width_px = positive_size(field(entry, key, "largura_px"), key + ".largura_px");
-    p.height_px = positive_size(field(entry, key, "altura_px"), key + ".altura_px");
-    p.first_col = first_column(field(entry, key, "primeira_coluna"), key + ".primeira_coluna");
+    // Read from the picture's image when left out (deck::sized_pictures).
+    if (const auto w = entry.find("largura_px"); w != entry.end()) {
+        p.width_px = positive_size(*w, key + ".largura_px");
+    }
+    if (const auto h = entry.find("altura_px"); h != entry.end()) {
+        p.height_px = positive_size(*h, key + ".altura_px");
+    }
+    p.first_col =
+        first_column(required_field(entry, key, "primeira_coluna"), key + ".primeira_coluna");
 
-    const json& cols = field(entry, key, "colunas_x");
+    const json& cols = required_field(entry, key, "colunas_x");
     if (!cols.is_array() || cols.size() < 2) {
         fail(key + ".colunas_x",
              "uma lista de pelo menos duas posicoes x em pixels, uma por coluna da grade, como "
@@ -97,8 +111,9 @@ PlanPicture read_picture(const json& entry, const std::string& key) {
         p.col_x.push_back(
             finite_number(cols[i], key + ".colunas_x[" + std::to_string(i + 1) + "]"));
     }
+    require_increasing(p, key);
 
-    const json& rows = field(entry, key, "linhas_y");
+    const json& rows = required_field(entry, key, "linhas_y");
     if (!rows.is_object() || rows.empty()) {
         fail(key + ".linhas_y",
              "um objeto com a posicao y em pixels de cada linha da grade, como {\"D\": 88.8, "
@@ -118,21 +133,41 @@ PlanPicture read_picture(const json& entry, const std::string& key) {
 
 }  // namespace
 
-std::vector<PlanPicture> read_site_plan(const json& doc) {
+std::string picture_key(std::size_t index) {
+    return "planta.imagens[" + std::to_string(index + 1) + "]";
+}
+
+SitePlan read_site_plan(const json& doc) {
     const auto section = doc.find("planta");
     if (section == doc.end()) return {};
     if (!section->is_object()) {
         fail("planta", "um objeto com a lista \"imagens\", como {\"imagens\": [ ... ]}", *section);
     }
-    const json& images = field(*section, "planta", "imagens");
+    SitePlan plan;
+    if (const auto check = section->find("conferir"); check != section->end()) {
+        if (!check->is_boolean()) {
+            fail("planta.conferir",
+                 "true (o slide de conferencia da planta, para conferir a descricao) ou false",
+                 *check);
+        }
+        plan.check = check->get<bool>();
+        if (plan.check && !section->contains("imagens")) {
+            throw Stop(
+                "o campo 'planta.conferir' no JSON de cores pede o slide que confere as imagens "
+                "descritas em 'planta.imagens', mas falta esse campo: a planta propria do "
+                "programa (sem a secao \"planta\") nao precisa de conferencia. Descreva as "
+                "imagens da planta ou tire a secao \"planta\".");
+        }
+    }
+    const json& images = required_field(*section, "planta", "imagens");
     if (!images.is_array() || images.empty()) {
         fail("planta.imagens", "uma lista com uma ou mais imagens, como [{ ... }, { ... }]",
              images);
     }
-    std::vector<PlanPicture> out;
+    std::vector<PlanPicture>& out = plan.pictures;
     std::unordered_map<std::string, std::size_t> named;  // name to its picture, from 1
     for (std::size_t i = 0; i < images.size(); ++i) {
-        const std::string key = "planta.imagens[" + std::to_string(i + 1) + "]";
+        const std::string key = picture_key(i);
         out.push_back(read_picture(images[i], key));
         const auto [earlier, added] = named.emplace(out.back().name, i + 1);
         if (!added) {
@@ -142,7 +177,7 @@ std::vector<PlanPicture> read_site_plan(const json& doc) {
                        "].nome': cada imagem da planta e outra imagem do slide de quinzena.");
         }
     }
-    return out;
+    return plan;
 }
 
 }  // namespace quinzenas::inputs

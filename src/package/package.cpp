@@ -107,12 +107,12 @@ void Package::each_part(const std::function<void(const PartName& name)>& visit) 
 
 std::string Package::content_type(const PartName& name) const { return types_.type_of(name); }
 
-std::string Package::read_part(const PartName& name) const {
+std::string Package::read_part(const PartName& name, std::uint64_t max_bytes) const {
     const std::size_t at = position(name);
     const State& s = at < archived_.size() ? archived_[at] : added_[at - archived_.size()].state;
     const auto* in_archive = std::get_if<InArchive>(&s);
     if (!in_archive) core::internal_error("a parte " + name.str() + " ja nao e a do arquivo");
-    return read_entry(reader_.zip(), in_archive->entry);
+    return read_entry(reader_.zip(), in_archive->entry, max_bytes);
 }
 
 xmlDoc* Package::edit_part(const PartName& name) {

@@ -48,8 +48,9 @@ class Package {
     void each_part(const std::function<void(const PartName& name)>& visit) const;
     // The content type of a part (override first, then default), or "".
     std::string content_type(const PartName& name) const;
-    // The content of a part that is still as in the archive.
-    std::string read_part(const PartName& name) const;
+    // The content of a part that is still as in the archive, when it claims at most `max_bytes`.
+    std::string read_part(const PartName& name,
+                          std::uint64_t max_bytes = MAX_WHOLE_PART_BYTES) const;
 
     // The markup of a part, parsed on first use; the part is then saved from this tree.
     xmlDoc* edit_part(const PartName& name);

@@ -273,6 +273,12 @@ void move_to_end(xmlNode* node) {
     xmlAddChild(parent, node);
 }
 
+void move_before(xmlNode* node, xmlNode* sibling) {
+    if (node == sibling) return;
+    xmlUnlinkNode(node);
+    xmlAddPrevSibling(sibling, node);
+}
+
 void remove_node(xmlNode* node) {
     xmlUnlinkNode(node);
     xmlFreeNode(node);

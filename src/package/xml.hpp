@@ -99,6 +99,8 @@ XmlDoc copy_document(xmlDoc* doc);
 
 // Makes `node` the last child of its parent.
 void move_to_end(xmlNode* node);
+// Moves `node` to just before `sibling`, a child of the same parent.
+void move_before(xmlNode* node, xmlNode* sibling);
 
 // Unlinks and frees `node`.
 void remove_node(xmlNode* node);

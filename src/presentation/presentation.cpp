@@ -186,6 +186,21 @@ void move_slide_to_end(Presentation& prs, std::size_t index) {
     move_to_end(entries[index]);
 }
 
+void move_slide(Presentation& prs, std::size_t from, std::size_t to) {
+    std::vector<xmlNode*> entries = slide_id_entries(prs);
+    if (from >= entries.size() || to >= entries.size()) core::internal_error("slide inexistente");
+    if (from < to) core::internal_error("slide movido para depois de si");
+    move_before(entries[from], entries[to]);
+}
+
+SlideSize slide_size(Presentation& prs) {
+    xmlNode* size = first_child(root(prs.pkg.edit_part(prs.part)), NS_P, "sldSz");
+    const std::optional<long long> cx = core::number_in<long long>(attr(size, "cx").value_or(""));
+    const std::optional<long long> cy = core::number_in<long long>(attr(size, "cy").value_or(""));
+    if (!cx || !cy || *cx <= 0 || *cy <= 0) return {};
+    return {*cx, *cy};
+}
+
 namespace {
 
 // A slide's markup around its new shapes, with what was kept apart written where it stood.

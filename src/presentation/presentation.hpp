@@ -57,6 +57,15 @@ Slide add_slide(Presentation& prs, const package::PartName& layout_part, package
 
 // Moves the entry at `index` of the slide id list to the end, with its id and r:id.
 void move_slide_to_end(Presentation& prs, std::size_t index);
+// Moves the entry at `from` of the slide id list to position `to`, before the entry there.
+void move_slide(Presentation& prs, std::size_t from, std::size_t to);
+
+// The size of the presentation's slides in EMU (p:sldSz), 12192000 x 6858000 (16:9) when the
+// presentation does not give it as integers.
+struct SlideSize {
+    long long cx = 12192000, cy = 6858000;
+};
+SlideSize slide_size(Presentation& prs);
 
 // Serializes the slide once, with the markup that `write_shapes` appends (shape elements that
 // declare their own namespaces) as the last shapes of its shape tree, before a trailing p:extLst

@@ -198,6 +198,21 @@ void set_outline_fill(Shape shape, const SolidFill& fill) {
     prepend_child(ln, parse_fragment_for(shape.node, markup));
 }
 
+void ensure_outline(Shape shape) {
+    if (has_outline(shape)) return;
+    xmlNode* sp_pr = properties(shape);
+    XmlNode ln = parse_fragment_for(shape.node, "<a:ln" + A_DECL + "/>");
+    // What follows the outline, in schema order.
+    for (const char* const* next = std::begin(AFTER_SHAPE_FILL) + 1;
+         next != std::end(AFTER_SHAPE_FILL); ++next) {
+        if (xmlNode* before = first_child(sp_pr, NS_A, *next)) {
+            insert_before(before, std::move(ln));
+            return;
+        }
+    }
+    append_child(sp_pr, std::move(ln));
+}
+
 bool is_hidden(const Slide& slide) {
     const std::string show = attr(root(slide.doc), "show").value_or("1");
     return show == "0" || show == "false";

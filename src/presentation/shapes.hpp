@@ -95,6 +95,9 @@ void set_fill(Shape shape, const SolidFill& fill);
 // Makes the fill of the shape's outline `fill`, written on one line, in place of the fill it
 // had. The shape must have an outline.
 void set_outline_fill(Shape shape, const SolidFill& fill);
+// Gives the shape an outline of its own (a:ln) where the schema puts it, when it has none: one
+// that takes everything from the shape's style. The shape must have properties.
+void ensure_outline(Shape shape);
 
 // ---------------------------------------------------------------------------------------------
 // Slides

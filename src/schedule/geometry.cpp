@@ -60,7 +60,7 @@ double emu_y(const PlanImage& img, double py) {
 }
 
 // The key of the colours file a picture of a described plan comes from.
-std::string section_key(Image i) { return "planta.imagens[" + std::to_string(i + 1) + "]"; }
+std::string section_key(Image i) { return inputs::picture_key(i); }
 
 // Every grid column and row of a described plan lies within MAX_EMU / 4 of the slide's corner.
 void require_on_slide(const Plan& plan) {
@@ -85,6 +85,41 @@ void require_on_slide(const Plan& plan) {
             if (!near(y)) fail(".linhas_y." + label, "a linha " + label, y);
         }
     }
+}
+
+// Every grid column and row of a described plan lies on its picture: from 0 to the image's width
+// (height) in pixels.
+void require_within_pictures(const Plan& plan) {
+    for (Image i = 0; i < plan.images.size(); ++i) {
+        const PlanImage& img = plan.images[i];
+        const auto fail = [&](const std::string& key, const std::string& what, double px,
+                              const char* axis, double size) {
+            throw core::Stop("o campo '" + section_key(i) + key + "' no JSON de cores poe " + what +
+                             " fora da imagem " + img.key + ": " + axis + " " +
+                             core::number_text(px) + ", mas a imagem vai de 0 a " +
+                             core::number_text(size) +
+                             " pixels. Confira esse numero (um digito a mais ou trocado) e o "
+                             "tamanho da imagem.");
+        };
+        for (std::size_t c = 0; c < img.cols.size(); ++c) {
+            if (!(img.cols[c] >= 0 && img.cols[c] <= img.px_size.w)) {
+                fail(".colunas_x[" + std::to_string(c + 1) + "]",
+                     "a coluna " + std::to_string(img.first_col + static_cast<long long>(c)),
+                     img.cols[c], "x", img.px_size.w);
+            }
+        }
+        for (const auto& [label, py] : img.rows) {
+            if (!(py >= 0 && py <= img.px_size.h)) {
+                fail(".linhas_y." + label, "a linha " + label, py, "y", img.px_size.h);
+            }
+        }
+    }
+}
+
+// The size a picture of the colours file has once it is read from its image, if it was left out.
+double size_of(const std::optional<double>& px, const std::string& what) {
+    if (!px) core::internal_error("imagem da planta sem " + what + " em pixels");
+    return *px;
 }
 
 }  // namespace
@@ -116,7 +151,7 @@ Plan described_plan(const std::vector<inputs::PlanPicture>& pictures,
                       "imagem " + quoted + " do slide de quinzena, colunas " +
                           std::to_string(p.first_col) + " a " + std::to_string(last) + " em '" +
                           section_key(i) + "' no JSON de cores",
-                      {p.width_px, p.height_px},
+                      {size_of(p.width_px, "largura"), size_of(p.height_px, "altura")},
                       p.first_col,
                       p.col_x,
                       p.row_y,
@@ -130,6 +165,7 @@ Plan described_plan(const std::vector<inputs::PlanPicture>& pictures,
         plan.images.push_back(std::move(img));
     }
     require_on_slide(plan);
+    require_within_pictures(plan);
     return plan;
 }
 

@@ -109,7 +109,8 @@ Plan builtin_plan();
 // (`at[i]` for `pictures[i]`). A Stop names the picture that shows nothing (no width or height
 // on the slide, or cropped away whole), or the key of a grid column or row that would land further
 // than MAX_EMU / 4 from the slide's corner, so that a quadrant's edges and sizes, differences of
-// two such positions, stay within MAX_EMU.
+// two such positions, stay within MAX_EMU, or else outside its picture's pixels (below 0 or
+// beyond its width or height). Each picture's size must be known (deck::sized_pictures).
 Plan described_plan(const std::vector<inputs::PlanPicture>& pictures,
                     const std::vector<Placement>& at);
 

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "deck/deck_fixtures.hpp"
+#include "support/files.hpp"
+#include "support/fixtures.hpp"
 #include "support/outcome.hpp"
+#include "support/zip_edit.hpp"
 
 namespace quinzenas::deck {
 namespace {
@@ -107,6 +110,84 @@ TEST(PlanPictures, EachFaultOfThePictureOnTheSlideIsAStopNamingTheKey) {
     EXPECT_EQ(plan_outcome(pic("Planta"), described(), 1e300),
               "o campo 'marcador_fracao' no JSON de cores e grande demais: os marcadores nao "
               "caberiam no slide (valor: 1e+300).");
+}
+
+// The second example's template: "Bloco Norte" (ppt/media/image1.png) is 1180 x 600 pixels,
+// "Bloco Leste" (image2.png) 1242 x 600 and "Bloco Sul" (image3.png) 1335 x 500.
+const std::filesystem::path OTHER_SITE = test::example_file("outra-obra/modelo.pptx");
+
+// The colours file's pictures of the second example, with the sizes given.
+std::vector<inputs::PlanPicture> other_site(std::optional<double> w1, std::optional<double> h1) {
+    std::vector<inputs::PlanPicture> p(3);
+    p[0] = {"Bloco Norte", w1, h1, 1, {70.5, 150.5}, {{"N", 90.5}}};
+    p[1] = {"Bloco Leste", {}, {}, 14, {130, 218}, {{"N", 95}}};
+    p[2] = {"Bloco Sul", {}, 500, 27, {90, 218}, {{"N", 100}}};
+    return p;
+}
+
+std::string sized_outcome(const std::filesystem::path& deck,
+                          const std::vector<inputs::PlanPicture>& pictures,
+                          std::vector<inputs::PlanPicture>* sized = nullptr) {
+    Presentation prs = open_presentation(deck.string());
+    return test::outcome([&] {
+        std::vector<inputs::PlanPicture> got = sized_pictures(prs, slide_at(prs, 1), pictures);
+        if (sized) *sized = std::move(got);
+    });
+}
+
+// The size comes from each picture's image; a size typed must be the image's.
+TEST(PictureSizes, ReadFromTheImageAndComparedWithTheSizeTyped) {
+    std::vector<inputs::PlanPicture> sized;
+    ASSERT_EQ(sized_outcome(OTHER_SITE, other_site({}, {}), &sized), "ok");
+    ASSERT_EQ(sized.size(), 3u);
+    EXPECT_EQ(sized[0].width_px, 1180);
+    EXPECT_EQ(sized[0].height_px, 600);
+    EXPECT_EQ(sized[1].width_px, 1242);
+    EXPECT_EQ(sized[2].width_px, 1335);
+    EXPECT_EQ(sized[2].height_px, 500);
+    EXPECT_EQ(sized_outcome(OTHER_SITE, other_site(1180, 600)), "ok");
+    // The width and the height swapped.
+    EXPECT_EQ(sized_outcome(OTHER_SITE, other_site(600, 1180)),
+              "o campo 'planta.imagens[1].largura_px' no JSON de cores vale 600, mas a imagem "
+              "\"Bloco Norte\" (ppt/media/image1.png) tem 1180 x 600 pixels, e nao 600 x 1180: a "
+              "imagem foi trocada por outra, ou o tamanho digitado e o da parte recortada, ou a "
+              "largura e a altura estao trocadas. O programa le o tamanho da propria imagem: tire "
+              "\"largura_px\" e \"altura_px\" de 'planta.imagens[1]', e confira as colunas e "
+              "linhas se a imagem mudou.");
+    // A picture the slide lacks is left for plan_on to name.
+    std::vector<inputs::PlanPicture> missing = other_site({}, {});
+    missing[0].name = "Bloco Oeste";
+    EXPECT_EQ(sized_outcome(OTHER_SITE, missing), "ok");
+}
+
+// A damaged image is a stop naming the picture; an image whose size is not read needs both sizes.
+TEST(PictureSizes, DamagedImagesAndImagesOfOtherKinds) {
+    const test::TempDir dir;
+    const std::string png = test::entry_text(OTHER_SITE, "ppt/media/image2.png");
+    const std::string types = test::entry_text(OTHER_SITE, "[Content_Types].xml");
+    std::string emf_types = types;
+    emf_types.insert(emf_types.find("</Types>"),
+                     "<Override PartName=\"/ppt/media/image3.png\" ContentType=\"image/x-emf\"/>");
+    test::write_edited_copy(OTHER_SITE, dir.path("danificada.pptx"),
+                            {{"ppt/media/image2.png", png.substr(0, 20)}});
+    test::write_edited_copy(OTHER_SITE, dir.path("emf.pptx"),
+                            {{"[Content_Types].xml", emf_types},
+                             {"ppt/media/image3.png", std::string("\x01\0\0\0", 4)}});
+    EXPECT_EQ(sized_outcome(dir.path("danificada.pptx"), other_site({}, {})),
+              "a imagem \"Bloco Leste\" ('planta.imagens[2].nome' no JSON de cores) do slide de "
+              "quinzena do modelo esta danificada: o cabecalho da sua parte ppt/media/image2.png "
+              "nao e de uma imagem PNG valida. Insira a imagem de novo no programa de "
+              "apresentacoes.");
+    EXPECT_EQ(sized_outcome(dir.path("emf.pptx"), other_site({}, {})),
+              "falta o campo 'largura_px' em \"planta.imagens[3]\" no JSON de cores: o programa "
+              "le o tamanho em pixels so de imagens PNG, JPEG, GIF, BMP e TIFF, e a imagem "
+              "\"Bloco Sul\" (ppt/media/image3.png) e de outro tipo (EMF, WMF, SVG...); escreva "
+              "a sua largura e a sua altura em pixels, como um editor de imagens as mostra.");
+    std::vector<inputs::PlanPicture> typed = other_site({}, {});
+    typed[2].width_px = 1335;
+    std::vector<inputs::PlanPicture> sized;
+    EXPECT_EQ(sized_outcome(dir.path("emf.pptx"), typed, &sized), "ok");
+    EXPECT_EQ(sized[2].width_px, 1335);
 }
 
 }  // namespace

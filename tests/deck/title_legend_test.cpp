@@ -5,6 +5,7 @@
 
 #include "deck/deck_fixtures.hpp"
 #include "presentation/shapes.hpp"
+#include "support/outcome.hpp"
 
 namespace quinzenas::deck {
 namespace {
@@ -179,6 +180,48 @@ TEST(Legend, RectangleWithoutOutlineOrPropertiesIsUnexpected) {
             update_legend_colors(Slide{package::PartName("s"), doc.get()}, test::distinct_tables()),
             std::runtime_error);
     }
+}
+
+// With the "legenda" section, the shapes it names are recoloured wherever they lie, at the top
+// level or in groups, every shape of a name, each given an outline where it has none; the
+// positions are not used.
+TEST(Legend, ShapesNamedInTheColoursFileAreRecolouredWhereverTheyLie) {
+    const std::string solid = "<a:solidFill><a:srgbClr val=\"AAAAAA\"/></a:solidFill>";
+    const std::string line = "<a:ln><a:solidFill><a:srgbClr val=\"BBBBBB\"/></a:solidFill></a:ln>";
+    const std::string effects = "<a:effectLst/>";
+    XmlDoc doc =
+        test::slide_doc(legend_child("Geo A", "100", solid, line) +
+                        group(legend_child("Geo C", "200", solid, effects) +
+                              legend_child("Rounded Rectangle 1", "4200000", solid, line)) +
+                        legend_child("Geo C", "300", "", ""));
+    ColourTables tables = test::distinct_tables();
+    const core::ColourKey geo_a{core::Activity::geo, core::Status::andamento};
+    const core::ColourKey geo_c{core::Activity::geo, core::Status::concluido};
+    tables.legend = {{"legenda.geotecnia.andamento", "Geo A", tables.color_hex.at(geo_a),
+                      tables.border_hex.at(geo_a)},
+                     {"legenda.geotecnia.concluido", "Geo C", tables.color_hex.at(geo_c),
+                      tables.border_hex.at(geo_c)}};
+    Slide slide{package::PartName("ppt/slides/slide2.xml"), doc.get()};
+    update_legend_colors(slide, tables);
+    const std::vector<xmlNode*> top = shapes(shape_tree(slide));
+    EXPECT_EQ(fills_of(top[0]), "solidFill:110000/100000 ln(solidFill:11FFFF )");
+    EXPECT_EQ(fills_of(shapes(top[1])[0]),
+              "solidFill:120000/100000 ln(solidFill:12FFFF )effectLst ");
+    // At the legend's known place, but not named: left as it is.
+    EXPECT_EQ(fills_of(shapes(top[1])[1]), "solidFill:AAAAAA ln(solidFill:BBBBBB )");
+    EXPECT_EQ(fills_of(top[2]), "solidFill:120000/100000 ln(solidFill:12FFFF )");
+
+    tables.legend[1].name = "Geo X";
+    EXPECT_EQ(test::outcome([&] { update_legend_colors(slide, tables); }),
+              "o slide de quinzena do modelo (ppt/slides/slide2.xml) nao tem a forma \"Geo X\" "
+              "('legenda.geotecnia.concluido' no JSON de cores): confira o nome no painel de "
+              "selecao do programa de apresentacoes. As formas que ele tem (4):\n  \"Geo A\"\n  "
+              "\"Legenda\"\n  \"Geo C\"\n  \"Rounded Rectangle 1\"");
+    tables.legend[1].name = "Legenda";
+    EXPECT_EQ(test::outcome([&] { update_legend_colors(slide, tables); }),
+              "a forma \"Legenda\" ('legenda.geotecnia.concluido' no JSON de cores) do slide de "
+              "quinzena do modelo nao tem preenchimento proprio (e um grupo?): de o nome de cada "
+              "retangulo da legenda, nao o do grupo.");
 }
 
 }  // namespace

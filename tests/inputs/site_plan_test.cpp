@@ -32,11 +32,13 @@ std::string read(const std::string& section) {
 }
 
 TEST(SitePlan, ReadsEachPictureInOrder) {
-    EXPECT_TRUE(read_site_plan(json::parse(R"({"marcador_fracao": 0.42})")).empty());
-    const std::vector<PlanPicture> got = read_site_plan(json::parse(
-        R"({"planta": {"imagens": [)" + picture() + R"(, {"nome": "Planta 2", "largura_px": 1267,
+    EXPECT_TRUE(read_site_plan(json::parse(R"({"marcador_fracao": 0.42})")).pictures.empty());
+    const std::vector<PlanPicture> got =
+        read_site_plan(json::parse(R"({"planta": {"imagens": [)" + picture() +
+                                   R"(, {"nome": "Planta 2", "largura_px": 1267,
             "altura_px": 485.5, "primeira_coluna": 26.0, "colunas_x": [83.0, 132.8],
-            "linhas_y": {"D": 72.5}, "outro": true}], "outro": 1}})"));
+            "linhas_y": {"D": 72.5}, "outro": true}], "outro": 1}})"))
+            .pictures;
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].name, "Planta 1");
     EXPECT_EQ(got[0].width_px, 1442);
@@ -50,6 +52,23 @@ TEST(SitePlan, ReadsEachPictureInOrder) {
     EXPECT_EQ(got[1].height_px, 485.5);
     EXPECT_EQ(got[1].first_col, 26);
     EXPECT_EQ(got[1].row_y, (std::vector<std::pair<std::string, double>>{{"D", 72.5}}));
+}
+
+// The size may be left out, to be read from the picture; "conferir" asks for the check slide.
+TEST(SitePlan, SizeLeftOutAndTheCheckSlide) {
+    const SitePlan plain =
+        read_site_plan(json::parse("{\"planta\": {\"imagens\": [" + picture("largura_px") + "]}}"));
+    EXPECT_FALSE(plain.check);
+    ASSERT_EQ(plain.pictures.size(), 1u);
+    EXPECT_FALSE(plain.pictures[0].width_px);
+    EXPECT_EQ(plain.pictures[0].height_px, 500);
+    for (const auto& [value, check] : {std::pair{"true", true}, std::pair{"false", false}}) {
+        const SitePlan got =
+            read_site_plan(json::parse(std::string("{\"planta\": {\"conferir\": ") + value +
+                                       ", \"imagens\": [" + picture("altura_px") + "]}}"));
+        EXPECT_EQ(got.check, check) << value;
+        EXPECT_FALSE(got.pictures[0].height_px);
+    }
 }
 
 // Every fault of the section's form is a stop naming its key.
@@ -110,6 +129,21 @@ TEST(SitePlan, EachFaultIsAStopNamingTheKey) {
         {R"({"imagens": [)" + picture("linhas_y", R"({"D": true})") + "]}",
          "o campo 'planta.imagens[1].linhas_y.D' no JSON de cores deve ser um numero finito "
          "(valor: true)."},
+        // A decimal comma makes two numbers of one, and every later column moves over by one.
+        {R"({"imagens": [)" + picture("colunas_x", "[102.1, 152, 3, 203.3]") + "]}",
+         "o campo 'planta.imagens[1].colunas_x' no JSON de cores deve ter as posicoes x em "
+         "ordem crescente, uma por coluna da grade da esquerda para a direita, mas a coluna 3, "
+         "x 3 em 'planta.imagens[1].colunas_x[3]' nao fica a direita da coluna 2, x 152 em "
+         "'planta.imagens[1].colunas_x[2]': confira esses numeros (um digito trocado, uma "
+         "virgula no lugar do ponto decimal, as colunas listadas da direita para a esquerda)."},
+        {R"({"conferir": 1, "imagens": [)" + pic + "]}",
+         "o campo 'planta.conferir' no JSON de cores deve ser true (o slide de conferencia da "
+         "planta, para conferir a descricao) ou false (valor: 1)."},
+        {R"({"conferir": true})",
+         "o campo 'planta.conferir' no JSON de cores pede o slide que confere as imagens "
+         "descritas em 'planta.imagens', mas falta esse campo: a planta propria do programa (sem "
+         "a secao \"planta\") nao precisa de conferencia. Descreva as imagens da planta ou tire "
+         "a secao \"planta\"."},
     };
     for (const auto& c : cases) EXPECT_EQ(read(c.section), c.message) << c.section;
 }

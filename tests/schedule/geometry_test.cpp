@@ -378,6 +378,20 @@ TEST(DescribedPlan, PicturesThatShowNothingOrLieFarAwayAreStops) {
               "o campo 'planta.imagens[2].colunas_x[2]' no JSON de cores poe a coluna 2 longe "
               "demais do slide (a 1e+303 EMU): confira esse valor, o tamanho em pixels da imagem "
               "\"Sul\" e o corte dela no slide de quinzena.");
+    // Within the slide, outside the picture: an extra zero, a row below the image.
+    inputs::PlanPicture off = test_picture("Sul");
+    off.col_x[2] = 3000;
+    EXPECT_EQ(plan_of(off, ok),
+              "o campo 'planta.imagens[2].colunas_x[3]' no JSON de cores poe a coluna 3 fora da "
+              "imagem \"Sul\": x 3000, mas a imagem vai de 0 a 1000 pixels. Confira esse numero "
+              "(um digito a mais ou trocado) e o tamanho da imagem.");
+    off = test_picture("Sul");
+    off.row_y[1].second = 500.5;
+    EXPECT_EQ(plan_of(off, ok),
+              "o campo 'planta.imagens[2].linhas_y.B' no JSON de cores poe a linha B fora da "
+              "imagem \"Sul\": y 500.5, mas a imagem vai de 0 a 500 pixels. Confira esse numero "
+              "(um digito a mais ou trocado) e o tamanho da imagem.");
+
     far = test_picture("Sul");
     far.row_y[1].second = -3e15;
     EXPECT_EQ(plan_of(far, ok),

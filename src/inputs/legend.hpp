@@ -1,0 +1,16 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "inputs/settings.hpp"
+
+namespace quinzenas::inputs {
+
+// The "legenda" section of the colours file: the name of the fortnight slide's shape that shows
+// each colour of the legend, as {"geotecnia": {"andamento": "<name>", "concluido": "<name>"},
+// "infraestrutura": {...}, "superestrutura": {...}}, each shape with the colours `tables` gives
+// its key. Empty without the section. A missing section or field, or a name that is not a text
+// of at least one character, is a Stop naming its key. Other keys are ignored.
+std::vector<LegendShape> read_legend(const nlohmann::json& doc, const ColourTables& tables);
+
+}  // namespace quinzenas::inputs
