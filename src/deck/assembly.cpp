@@ -53,24 +53,21 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
     const std::size_t total = presentation::slide_id_entries(prs).size() - 1 + periods.size();
     std::size_t finished = total - periods.size();
     if (!periods.empty()) {
-        const core::Date last_end = periods.back().p_end;
         const presentation::Slide first = presentation::slide_at(prs, TEMPLATE_IDX);
         presentation::SlideSource source =
             periods.size() > 1 ? presentation::keep_as_source(first, {TITLE_SHAPE_NAME})
                                : presentation::SlideSource{};
         set_quinzena_title(first, periods[0]);
-        draw_overlays(
-            prs, first,
-            plan_overlays(plan, periods[0].p_end, last_end, quads, tables.marker_frac, markup),
-            markup);
+        draw_overlays(prs, first,
+                      plan_overlays(plan, periods[0].p_end, quads, tables.marker_frac, markup),
+                      markup);
         if (progress) progress(++finished, total);
         for (std::size_t i = 1; i < periods.size(); ++i) {
             const presentation::Slide copy = duplicate_slide(prs, source);
             set_quinzena_title(copy, periods[i]);
-            draw_overlays(
-                prs, copy,
-                plan_overlays(plan, periods[i].p_end, last_end, quads, tables.marker_frac, markup),
-                markup);
+            draw_overlays(prs, copy,
+                          plan_overlays(plan, periods[i].p_end, quads, tables.marker_frac, markup),
+                          markup);
             if (progress) progress(++finished, total);
         }
     }
