@@ -1,6 +1,7 @@
 #include "schedule/planning_check.hpp"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,7 +24,9 @@ using inputs::UndatedCell;
 // the superstructure), the quadrant, and within a rectangle its status (0) before its grid (1).
 using Meeting = std::tuple<std::size_t, int, std::size_t, int>;
 
-constexpr int status_step(Activity a) { return a == Activity::geo ? 0 : a == Activity::inf ? 1 : 3; }
+constexpr int status_step(Activity a) {
+    return a == Activity::geo ? 0 : a == Activity::inf ? 1 : 3;
+}
 constexpr int grid_step(Activity a) { return a == Activity::geo ? 0 : a == Activity::inf ? 2 : 4; }
 
 // The first slide whose fortnight ends on or after `d`, a day no later than the last one's end.
@@ -51,7 +54,7 @@ void require_dates(const Planning& planning) {
 // (0 and 1 the columns c1 and c2, 2 and 3 the rows r1 and r2); a key named twice in a row is named
 // once.
 std::vector<std::string> missing_keys(const Plan& grid, const Quadrant& q,
-                                      std::initializer_list<int> keys) {
+                                      const std::array<int, 4>& keys) {
     const PlanImage& img = grid.images[which_image(grid, q.c1, q.c2)];
     std::vector<std::string> out;
     for (const int k : keys) {
@@ -66,11 +69,11 @@ std::vector<std::string> missing_keys(const Plan& grid, const Quadrant& q,
 
 // The rectangle looks up c1, c2, r1, r2; the corner markers, corner by corner, (c1, r1), (c1, r2),
 // (c2, r1), (c2, r2), the column before the row: c1, r1, r2, c2 come first.
-constexpr std::initializer_list<int> RECTANGLE_KEYS = {0, 1, 2, 3};
-constexpr std::initializer_list<int> CORNER_KEYS = {0, 2, 3, 1};
+constexpr std::array<int, 4> RECTANGLE_KEYS = {0, 1, 2, 3};
+constexpr std::array<int, 4> CORNER_KEYS = {0, 2, 3, 1};
 
-[[noreturn]] void fail_undated(const Planning& planning, const std::vector<const UndatedCell*>& cells,
-                               const UndatedCell& c) {
+[[noreturn]] void fail_undated(const Planning& planning,
+                               const std::vector<const UndatedCell*>& cells, const UndatedCell& c) {
     throw std::runtime_error(std::string("o ") + (c.end ? "termino" : "inicio") +
                              " de uma atividade nao e uma data: " + c.value + " na celula " +
                              inputs::cell_words(planning.quads[c.quad], c.act, c.end) +
@@ -125,7 +128,10 @@ void require_drawable(const Planning& planning, const std::vector<Period>& perio
         const std::optional<Date>& start = inputs::span_of(quads[c.quad], c.act).start;
         if (c.end && !start) continue;
         uncomparable.push_back(&c);
-        meet({{c.end ? slide_of(periods, *start) : 0, status_step(c.act), c.quad, 0}, &c, nullptr, {}});
+        meet({{c.end ? slide_of(periods, *start) : 0, status_step(c.act), c.quad, 0},
+              &c,
+              nullptr,
+              {}});
     }
     for (std::size_t i = 0; i < quads.size(); ++i) {
         for (const Activity a : {Activity::geo, Activity::inf, Activity::sup}) {

@@ -13,7 +13,8 @@
 namespace quinzenas::package {
 namespace {
 
-const std::string SLIDE_TYPE = "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
+const std::string SLIDE_TYPE =
+    "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
 const std::string NOTE_TYPE = "application/vnd.quinzenas.teste+xml";
 const std::string NOTE_REL = "http://quinzenas.invalid/relationships/nota";
 

@@ -22,8 +22,8 @@ const std::optional<Date> NONE;
 const Span STARTED{ymd(2026, 12, 15), NONE};  // started in the first fortnight, 14/12 to 27/12
 const Span DONE{ymd(2026, 12, 15), ymd(2026, 12, 20)};
 
-Quadrant quad(std::size_t row, long long c1, long long c2, std::string r1, std::string r2,
-              Span geo, Span inf = {}, Span sup = {}) {
+Quadrant quad(std::size_t row, long long c1, long long c2, std::string r1, std::string r2, Span geo,
+              Span inf = {}, Span sup = {}) {
     return Quadrant{c1, c2, std::move(r1), std::move(r2), geo, inf, sup, row};
 }
 
@@ -142,17 +142,24 @@ TEST(CheckPlanning, TheFaultTheSlidesWouldMeetFirstIsNamed) {
         // On the first slide the markers of 30-31/X-A come before a superstructure status...
         {{3, 2, 4}, {sup_start}, "unexpected: linha 'X'"},
         // ...and after an infrastructure one.
-        {{3, 2, 4}, {inf_start}, "unexpected: o inicio de uma atividade nao e uma data: numero 0 "
-                                 "na celula Planejamento!E6"},
+        {{3, 2, 4},
+         {inf_start},
+         "unexpected: o inicio de uma atividade nao e uma data: numero 0 "
+         "na celula Planejamento!E6"},
         // The second slide comes after everything of the first, whatever the quadrants' order.
         {{1, 3, 4}, {}, "unexpected: linha 'X'"},
-        {{0, 1, 4}, {geo_end, inf_end}, "unexpected: o termino de uma atividade nao e uma data: "
-                                        "numero 0 na celula Planejamento!F4"},
+        {{0, 1, 4},
+         {geo_end, inf_end},
+         "unexpected: o termino de uma atividade nao e uma data: "
+         "numero 0 na celula Planejamento!F4"},
         // On one slide, quadrant by quadrant, and within one its status before its grid.
-        {{0, 1, 4}, {geo_end}, "unexpected: o termino de uma atividade nao e uma data: numero 0 "
-                               "na celula Planejamento!D4"},
+        {{0, 1, 4},
+         {geo_end},
+         "unexpected: o termino de uma atividade nao e uma data: numero 0 "
+         "na celula Planejamento!D4"},
         {{1, 0, 4}, {geo_end}, "unexpected: coluna 0"},
-        {{1, 4}, {cell(1, Activity::geo, true, "numero 0", true)},
+        {{1, 4},
+         {cell(1, Activity::geo, true, "numero 0", true)},
          "unexpected: o termino de uma atividade nao e uma data: numero 0 na celula "
          "Planejamento!D5"},
     };
@@ -160,8 +167,8 @@ TEST(CheckPlanning, TheFaultTheSlidesWouldMeetFirstIsNamed) {
         Planning p;
         for (const std::size_t i : c.quads) p.quads.push_back(quads[i]);
         for (UndatedCell u : c.undated) {
-            u.quad = static_cast<std::size_t>(
-                std::find(c.quads.begin(), c.quads.end(), u.quad) - c.quads.begin());
+            u.quad = static_cast<std::size_t>(std::find(c.quads.begin(), c.quads.end(), u.quad) -
+                                              c.quads.begin());
             p.undated.push_back(u);
         }
         const std::string got = checked(p);
@@ -174,8 +181,7 @@ TEST(CheckPlanning, TheFaultTheSlidesWouldMeetFirstIsNamed) {
 // lacks.
 TEST(CheckPlanning, QuadrantsOffTheGridAreNamedTogether) {
     const std::vector<Quadrant> quads = {
-        quad(4, 1, 2, "D", "C", STARTED),
-        quad(5, 0, 2, "D", "E", STARTED),
+        quad(4, 1, 2, "D", "C", STARTED), quad(5, 0, 2, "D", "E", STARTED),
         quad(6, 30, 31, "X", "A", {}, STARTED),
         quad(7, 49, 50, "D", "C", {NONE, ymd(2026, 12, 20)}),  // no start: never drawn
     };
