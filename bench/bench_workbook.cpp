@@ -19,9 +19,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "VEZES deve ser positivo\n");
         return 2;
     }
-    std::size_t quads = quinzenas::inputs::parse_quads(path).size();  // warm-up
+    std::size_t quads = quinzenas::inputs::parse_quads(path).quads.size();  // warm-up
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < times; ++i) quads = quinzenas::inputs::parse_quads(path).size();
+    for (int i = 0; i < times; ++i) quads = quinzenas::inputs::parse_quads(path).quads.size();
     const std::chrono::duration<double, std::milli> total =
         std::chrono::steady_clock::now() - start;
     std::printf("parse_quads: %zu quadrantes, media de %.2f ms em %d leituras\n", quads,

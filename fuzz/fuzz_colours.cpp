@@ -1,4 +1,5 @@
-// libFuzzer target: the bytes of a colours file, from reading it to the overlay markup.
+// libFuzzer target: the bytes of a colours file, made into a deck by build_deck with the
+// example's workbook and template.
 #include <cstdint>
 #include <exception>
 
@@ -7,9 +8,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = quinzenas::fuzz::scratch_path("cores.json");
+    static const std::string output = quinzenas::fuzz::scratch_path("saida.pptx");
     quinzenas::fuzz::write_bytes(path, data, size);
     try {
-        quinzenas::fuzz::run_colours(path);
+        quinzenas::fuzz::run_colours(path, output);
     } catch (const std::exception&) {
         // A Stop or an unexpected error: both are orderly ends of a run.
     }

@@ -1,5 +1,5 @@
-// libFuzzer target: the bytes of a template deck (.pptx), assembled into an output deck with a
-// fixed valid planning of three fortnights.
+// libFuzzer target: the bytes of a template deck (.pptx), made into a deck by build_deck with the
+// example's colours file and workbook.
 #include <cstdint>
 #include <exception>
 

@@ -1,138 +1,38 @@
 #pragma once
-// The ways one input file goes through the program, as the run takes them, shared by the fuzz
-// targets and the regression tests of fuzz/regressions/. Each returns normally or throws (a Stop
-// or another std::exception); anything else is a fault.
+// What the fuzz targets and the regression tests of fuzz/regressions/ feed to build_deck, the
+// run's own pipeline: one input file of the target's kind, with the example's other two files.
+// Each returns normally, the deck saved at `output`, or throws (a Stop or another
+// std::exception); anything else is a fault.
 #include <string>
-#include <vector>
 
-#include "../tests/support/dates.hpp"
-#include "../tests/support/overlay_markup.hpp"
-#include "deck/assembly.hpp"
-#include "deck/curve_slide.hpp"
-#include "deck/markup.hpp"
+#include "driver/build_deck.hpp"
 #include "inputs/colours.hpp"
-#include "inputs/curve_settings.hpp"
-#include "inputs/site_plan.hpp"
-#include "inputs/workbook.hpp"
-#include "schedule/calendar.hpp"
-#include "schedule/crop.hpp"
-#include "schedule/geometry.hpp"
 
 namespace quinzenas::fuzz {
 
-using namespace quinzenas::core;
-using namespace quinzenas::spreadsheet;
-using namespace quinzenas::inputs;
-using namespace quinzenas::schedule;
-using namespace quinzenas::deck;
-
-using test::ymd;
-
-inline Span span(CellValue start, CellValue end) { return Span{std::move(start), std::move(end)}; }
-
-// A small valid planning: quadrants on both pictures, every status, latest date 20/01/2027, so
-// that the default settings give the three fortnights 02, 03 and 04.
-inline std::vector<Quadrant> fixed_quads() {
-    const CellValue none;
-    return {
-        {1, 2, "D", "C", span(ymd(2026, 12, 15), ymd(2026, 12, 20)),
-         span(ymd(2026, 12, 21), ymd(2027, 1, 5)), span(ymd(2027, 1, 6), none)},
-        {26, 28, "B", "A", span(ymd(2026, 12, 28), ymd(2027, 1, 20)), span(none, none),
-         span(ymd(2026, 12, 30), none)},
-        {40, 41, "B1", "A1", span(none, none), span(ymd(2027, 1, 12), none), span(none, none)},
-        {26, 26, "A1", "A", span(ymd(2026, 12, 14), none), span(none, none), span(none, none)},
-    };
+// A file of the example folder.
+inline std::string example_file(const std::string& name) {
+    return std::string(EXAMPLE_DIR) + "/" + name;
 }
 
-// The example's colours, as the deck pipeline's fixed colour tables.
-inline constexpr const char* FIXED_COLOURS = R"({
-  "geotecnia": {
-    "andamento": {"preenchimento": "#F2C14E", "borda": "#A67C00", "alpha_preenchimento": 60},
-    "concluido": {"preenchimento": "#C9862B", "borda": "#6B4400", "alpha_preenchimento": 85}},
-  "superestrutura": {
-    "andamento": {"preenchimento": "#7FB3E6", "borda": "#2F6DB5", "alpha_preenchimento": 60},
-    "concluido": {"preenchimento": "#2F6DB5", "borda": "#173A66", "alpha_preenchimento": 85}},
-  "infraestrutura": {
-    "andamento": {"preenchimento": "#8FD18B", "borda": "#3C8D3A", "alpha_preenchimento": 60},
-    "concluido": {"preenchimento": "#3C8D3A", "borda": "#1E4D1D", "alpha_preenchimento": 85}},
-  "marcador_fracao": 0.42
-})";
-
-// The colours file: parsed, its fortnight settings and colour tables read and the markup made
-// (stages 3, 5 and 6). Then what the run does with those values: the settings make the
-// fortnights of a fixed planning, with their titles, and the marker fraction sizes a marker.
-inline void run_colours(const std::string& path) {
-    const nlohmann::json doc = load_colours(path);
-    const FortnightSettings settings = read_fortnight_settings(doc);
-    const ColourTables tables = read_colour_tables(doc);
-    // A plan of the colours file is taken as lying on a slide-sized rectangle, its images of
-    // 2000 x 1000 pixels where the file leaves their size out, cropped by a twentieth on each side.
-    std::vector<PlanPicture> site = read_site_plan(doc).pictures;
-    for (PlanPicture& p : site) {
-        if (!p.width_px) p.width_px = 2000;
-        if (!p.height_px) p.height_px = 1000;
-    }
-    const Plan plan =
-        site.empty()
-            ? builtin_plan()
-            : described_plan(
-                  site, std::vector<Placement>(
-                            site.size(), {{0, 0}, {12192000, 6858000}, 0.05, 0.05, 0.05, 0.05}));
-    require_marker_fits(plan, tables.marker_frac);
-    require_quadrants_shown(plan, fixed_quads());
-    Markup markup = make_markup(tables);
-
-    require_periods_within(fixed_quads(), settings, MAX_PERIODS);
-    const std::vector<Period> periods = build_periods(fixed_quads(), settings);
-    for (const Period& p : {periods.front(), periods.back()}) {
-        fmt_num(p.num);
-        fmt(p.p_start);
-        fmt(p.p_end);
-    }
-    // The S-curve's settings give its values and its chart's markup.
-    if (const std::optional<Curve> curve =
-            curve_of(read_curve_settings(doc), fixed_quads(), periods, tables)) {
-        presentation::chart_markup(curve_chart(*curve, periods), "rId1");
-    }
-
-    const ColourKey key{Activity::inf, Status::andamento};
-    for (const PlanImage& img : plan.images) {
-        const double mw = (img.col_step * tables.marker_frac) * img.sx;
-        const double mh = (img.col_step * tables.marker_frac) * img.sy;
-        const Emu e = to_emu(img, col_px(img, img.first_col), row_px(img, img.rows.front().first));
-        test::make_roundrect_xml(markup, "Infraestrutura", e.x - (mw / 2), e.y - (mh / 2), mw, mh,
-                                 markup.fill_xml.at(key), ROUND_ADJ_MARK, markup.line_xml.at(key));
-    }
+// The colours file at `path`, with the example's workbook and template.
+inline void run_colours(const std::string& path, const std::string& output) {
+    driver::build_deck({inputs::load_colours(path), example_file("planejamento.xlsx"),
+                        example_file("modelo.pptx"), output});
 }
 
-// The planning workbook: its quadrants read and checked (stage 4), the fortnights of the default
-// settings built (stage 5), and what the overlays look up for each quadrant: its rectangle on the
-// plan and its statuses on the first and last fortnight's last day.
-inline void run_workbook(const std::string& path) {
-    const std::vector<Quadrant> quads = parse_quads(path);
-    check_quads(quads);
-    require_periods_within(quads, FortnightSettings{}, MAX_PERIODS);
-    const std::vector<Period> periods = build_periods(quads, FortnightSettings{});
-    const Plan plan = builtin_plan();
-    for (const Quadrant& q : quads) {
-        for (const Activity a : {Activity::geo, Activity::inf, Activity::sup}) {
-            const Span& s = span_of(q, a);
-            status(s.start, s.end, periods.front().p_end);
-            status(s.start, s.end, periods.back().p_end);
-        }
-        quad_pixel_rect(plan, q.c1, q.c2, q.r1, q.r2);
-    }
+// The planning workbook at `path`, with the example's colours file and template.
+inline void run_workbook(const std::string& path, const std::string& output) {
+    driver::build_deck({inputs::load_colours(example_file("cores.json")), path,
+                        example_file("modelo.pptx"), output});
 }
 
-// The template deck: the output assembled from it (stage 7) with a fixed valid planning of three
-// fortnights, the example's colours and the S-curve slide, saved at `output_path`.
-inline void run_deck(const std::string& template_path, const std::string& output_path) {
-    static const ColourTables tables = read_colour_tables(nlohmann::json::parse(FIXED_COLOURS));
-    static const std::vector<Quadrant> quads = fixed_quads();
-    static const std::vector<Period> periods = build_periods(quads, FortnightSettings{});
-    Markup markup = make_markup(tables);
-    static const std::optional<Curve> curve = curve_of(CurveSettings{}, quads, periods, tables);
-    assemble_deck(template_path, output_path, periods, quads, tables, {}, markup, {}, curve);
+// The template at `path`, with the example's colours file and workbook, and the S-curve slide on,
+// so that its chart is made from each template too.
+inline void run_deck(const std::string& path, const std::string& output) {
+    nlohmann::json colours = inputs::load_colours(example_file("cores.json"));
+    colours["curva_s"] = nlohmann::json::object();
+    driver::build_deck({std::move(colours), example_file("planejamento.xlsx"), path, output});
 }
 
 }  // namespace quinzenas::fuzz

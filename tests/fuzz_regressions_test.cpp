@@ -1,81 +1,101 @@
-// Inputs the fuzz targets once crashed on (fuzz/regressions/<target>/), each fed through the same
-// path as its target: every one must now end in an orderly way, most in an exception (a Stop or an
-// unexpected error). Run under the sanitizers, they also catch a fault that does not crash.
+// Inputs the fuzz targets once crashed on (fuzz/regressions/<target>/), each fed to build_deck as
+// its target feeds it. Every one is a planner's file, faulty or not: it must end as the table
+// below says, in a reported stop, an unexpected failure that names the fault (the path such
+// faults have always taken), or a saved deck. An internal error (core::internal_error's
+// std::logic_error, or any other logic_error such as a failed bounds check) is a fault of the
+// program and fails the test, as does an input that ends another way than its row says. Run under
+// the sanitizers, they also catch a fault that does not crash.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "../fuzz/pipelines.hpp"
+#include "core/stop.hpp"
 #include "support/files.hpp"
 
 namespace quinzenas::driver {
 namespace {
 
-using namespace quinzenas::core;
-using namespace quinzenas::inputs;
-using namespace quinzenas::schedule;
-using namespace quinzenas::deck;
-
 namespace fs = std::filesystem;
 
-std::vector<fs::path> regressions(const std::string& target) {
-    const fs::path dir = fs::path(FIXTURES_DIR) / ".." / ".." / "fuzz" / "regressions" / target;
-    std::vector<fs::path> files;
-    if (fs::is_directory(dir)) {
-        for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
-            if (e.is_regular_file() && e.path().extension() != ".py") files.push_back(e.path());
-        }
-    }
-    // A missing or empty folder would let the test pass on nothing.
-    if (files.empty()) ADD_FAILURE() << "nenhuma entrada de regressao em " << dir;
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// Fails the test unless `run` ends in an exception with a message.
-template <typename Run>
-void expect_exception(const fs::path& input, Run&& run) {
-    SCOPED_TRACE(input.filename().string());
+// How a run ends: "stop: <message>", "unexpected: <message>", "internal: <message>" or "saved".
+std::string ending_of(const std::function<void()>& run) {
     try {
         run();
-        ADD_FAILURE() << "terminou sem excecao";
+        return "saved";
+    } catch (const core::Stop& e) {
+        return std::string("stop: ") + e.what();
+    } catch (const std::logic_error& e) {
+        return std::string("internal: ") + e.what();
     } catch (const std::exception& e) {
-        EXPECT_STRNE(e.what(), "");
+        return std::string("unexpected: ") + e.what();
     }
 }
 
-TEST(FuzzRegressions, ColoursFilesEndInAnException) {
-    for (const fs::path& f : regressions("colours")) {
-        expect_exception(f, [&] { fuzz::run_colours(f.string()); });
-    }
-}
+// Each regression input by target and file name, and the start of how it must end.
+const std::map<std::string, std::map<std::string, std::string>> EXPECTED = {
+    {"colours",
+     {{"quinzena_aninhada_100000_niveis.json",
+       "unexpected: o arquivo de cores tem mais de 512 niveis aninhados: "}}},
+    {"workbook",
+     {{"codigo_coluna_enorme.xlsx",
+       "unexpected: numero de coluna grande demais no quadrante \"99999999999999999999999-1/A-B\" "
+       "da celula Planejamento!B4"},
+      {"codigo_longo.xlsx",
+       "unexpected: codigo de quadrante longo demais na celula Planejamento!B4: 10005 caracteres, "
+       "mais que 200"}}},
+    {"deck",
+     {{"id_de_relacao_rId9223372036854775807.pptx", "saved"},
+      {"legenda_y_minimo.pptx", "saved"},
+      {"parte_slide9223372036854775807.pptx", "saved"}}},
+};
 
-TEST(FuzzRegressions, WorkbooksEndInAnException) {
-    for (const fs::path& f : regressions("workbook")) {
-        expect_exception(f, [&] { fuzz::run_workbook(f.string()); });
-    }
-}
+using Pipeline = void (*)(const std::string& input, const std::string& output);
 
-// A template may also be one the program must take: then the deck is saved. A template that ends
-// in an exception leaves nothing behind.
-TEST(FuzzRegressions, TemplatesEndInAnExceptionOrASavedDeck) {
-    for (const fs::path& f : regressions("deck")) {
-        SCOPED_TRACE(f.filename().string());
-        const test::TempDir out;
-        const fs::path saved = out.dir / "saida.pptx";
-        try {
-            fuzz::run_deck(f.string(), saved.string());
-            EXPECT_TRUE(fs::is_regular_file(saved));
-        } catch (const std::exception& e) {
-            EXPECT_STRNE(e.what(), "");
-            EXPECT_TRUE(fs::is_empty(out.dir));
+void check_target(const std::string& target, Pipeline pipeline) {
+    const fs::path dir = fs::path(FIXTURES_DIR) / ".." / ".." / "fuzz" / "regressions" / target;
+    std::vector<std::string> files;
+    if (fs::is_directory(dir)) {
+        for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+            if (e.is_regular_file() && e.path().extension() != ".py") {
+                files.push_back(e.path().filename().string());
+            }
         }
     }
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> listed;
+    for (const auto& [file, ending] : EXPECTED.at(target)) listed.push_back(file);
+    // A missing or empty folder would let the test pass on nothing; a new input needs its row.
+    ASSERT_EQ(files, listed) << "as entradas de " << dir << " e a tabela EXPECTED";
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const test::TempDir out;
+        const fs::path saved = out.dir / "saida.pptx";
+        const std::string got = ending_of([&] { pipeline((dir / file).string(), saved.string()); });
+        const std::string& expected = EXPECTED.at(target).at(file);
+        EXPECT_EQ(got.substr(0, expected.size()), expected) << got;
+        EXPECT_FALSE(got.starts_with("internal: ")) << got;
+        // A run that fails leaves nothing behind; one that ends well saves its deck.
+        EXPECT_EQ(fs::is_empty(out.dir), got != "saved");
+    }
+}
+
+TEST(FuzzRegressions, ColoursFiles) { check_target("colours", fuzz::run_colours); }
+TEST(FuzzRegressions, Workbooks) { check_target("workbook", fuzz::run_workbook); }
+TEST(FuzzRegressions, Templates) { check_target("deck", fuzz::run_deck); }
+
+// The test tells an internal error from a planner's fault.
+TEST(FuzzRegressions, AnInternalErrorIsNotAPlannersFault) {
+    EXPECT_EQ(ending_of([] { core::internal_error("x"); }),
+              "internal: erro interno do programa: x");
+    EXPECT_EQ(ending_of([] { std::vector<int>().at(1); }).substr(0, 10), "internal: ");
+    EXPECT_EQ(ending_of([] { throw core::Stop("y"); }), "stop: y");
+    EXPECT_EQ(ending_of([] { throw std::runtime_error("z"); }), "unexpected: z");
 }
 
 }  // namespace

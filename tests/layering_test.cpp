@@ -1,8 +1,9 @@
 // The source folders form layers: each includes only itself and the folders below it. Of the
 // format layers, inputs reaches only the workbook reader and deck only the presentation model;
-// the two readers never include each other; only the format layers
-// touch libxml2, and only the package touches libzip. This test reads every source file's
-// includes and fails on any that runs against that flow.
+// the two readers never include each other; only the format layers touch libxml2, and only the
+// package touches libzip. The headers of inputs pass nothing of the workbook reader on, so that
+// no cell value reaches the folders above. This test reads every source file's includes and fails
+// on any that runs against that flow.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,12 @@ const std::map<std::string, std::set<std::string>> MAY_INCLUDE = {
     {"", {"driver", "core"}},  // main.cpp
 };
 
+// Folders whose headers may not include these folders, though their sources may: what the
+// folders above see of them stays their own.
+const std::map<std::string, std::set<std::string>> HEADERS_KEEP_OUT = {
+    {"inputs", {"spreadsheet"}},
+};
+
 // Library headers and the folders that may include them.
 const std::map<std::string, std::set<std::string>> LIBRARY_USERS = {
     {"libxml/", {"package", "presentation", "spreadsheet"}},
@@ -41,6 +48,8 @@ const std::map<std::string, std::set<std::string>> LIBRARY_USERS = {
 
 // The problems of one file's includes, as "<file>: <include>".
 std::vector<std::string> include_faults(const fs::path& file, const std::string& folder) {
+    const auto kept_out = HEADERS_KEEP_OUT.find(folder);
+    const bool header = file.extension() == ".hpp";
     static const std::regex INCLUDE(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::vector<std::string> faults;
     std::ifstream in(file);
@@ -53,7 +62,9 @@ std::vector<std::string> include_faults(const fs::path& file, const std::string&
             const std::size_t slash = target.find('/');
             const std::string to = slash == std::string::npos ? "" : target.substr(0, slash);
             const std::set<std::string>& allowed = MAY_INCLUDE.at(folder);
-            if (!allowed.count(to)) faults.push_back(target);
+            const bool kept =
+                header && kept_out != HEADERS_KEEP_OUT.end() && kept_out->second.count(to) > 0;
+            if (!allowed.count(to) || kept) faults.push_back(target);
         } else {
             for (const auto& [lib, users] : LIBRARY_USERS) {
                 if (target.rfind(lib, 0) == 0 && !users.count(folder)) faults.push_back(target);
@@ -97,6 +108,7 @@ TEST(Layering, IncludesAgainstTheFlowAreCaught) {
         {"inputs/c.cpp",
          "#include \"schedule/calendar.hpp\"\n#include \"spreadsheet/cell.hpp\"\n"
          "#include \"presentation/presentation.hpp\"\n#include \"package/zip.hpp\"\n"},
+        {"inputs/c.hpp", "#include \"spreadsheet/cell.hpp\"\n#include \"core/date.hpp\"\n"},
         {"schedule/d.cpp", "#include \"deck/markup.hpp\"\n"},
         {"deck/e.cpp",
          "  #  include <zip.h>\n#include \"driver/platform.hpp\"\n#include \"package/xml.hpp\"\n"
@@ -125,6 +137,7 @@ TEST(Layering, IncludesAgainstTheFlowAreCaught) {
                           "inputs/c.cpp: package/zip.hpp",
                           "inputs/c.cpp: presentation/presentation.hpp",
                           "inputs/c.cpp: schedule/calendar.hpp",
+                          "inputs/c.hpp: spreadsheet/cell.hpp",
                           "package/b.cpp: inputs/workbook.hpp",
                           "package/b2.cpp: spreadsheet/spreadsheetml.hpp",
                           "presentation/h.cpp: spreadsheet/cell.hpp",

@@ -62,7 +62,6 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
         presentation::slide_id_entries(prs).size() - 1 + checks + periods.size() + curves;
     std::size_t finished = total - checks - periods.size() - curves;
     if (!periods.empty()) {
-        const core::Date last_end = periods.back().p_end;
         const presentation::Slide first = presentation::slide_at(prs, TEMPLATE_IDX);
         presentation::SlideSource source =
             periods.size() + checks > 1 ? presentation::keep_as_source(first, {TITLE_SHAPE_NAME})
@@ -74,18 +73,16 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
         set_quinzena_title(first, periods[0]);
         const std::optional<CurveSlideSource> curve_source =
             curve ? std::optional(keep_for_curve(prs, first, plan)) : std::nullopt;
-        draw_overlays(
-            prs, first,
-            plan_overlays(plan, periods[0].p_end, last_end, quads, tables.marker_frac, markup),
-            markup);
+        draw_overlays(prs, first,
+                      plan_overlays(plan, periods[0].p_end, quads, tables.marker_frac, markup),
+                      markup);
         if (progress) progress(++finished, total);
         for (std::size_t i = 1; i < periods.size(); ++i) {
             const presentation::Slide copy = duplicate_slide(prs, source);
             set_quinzena_title(copy, periods[i]);
-            draw_overlays(
-                prs, copy,
-                plan_overlays(plan, periods[i].p_end, last_end, quads, tables.marker_frac, markup),
-                markup);
+            draw_overlays(prs, copy,
+                          plan_overlays(plan, periods[i].p_end, quads, tables.marker_frac, markup),
+                          markup);
             if (progress) progress(++finished, total);
         }
         if (curve_source) {

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <initializer_list>
-#include <optional>
-#include <tuple>
 #include <unordered_map>
 
 #include "schedule/calendar.hpp"
@@ -30,11 +27,10 @@ struct CornerPoint {
     bool operator==(const CornerPoint&) const = default;
 };
 
-// A corner point with its highest status and the quadrant that entered it first.
+// A corner point with its highest status.
 struct Corner {
     CornerPoint point;
     Status st;
-    const Quadrant* quad;
 };
 
 struct CornerPointHash {
@@ -48,48 +44,35 @@ struct CornerMap {
     std::vector<Corner> points;
     std::unordered_map<CornerPoint, std::size_t, CornerPointHash> index;
 
-    void enter(const CornerPoint& p, Status st, const Quadrant& q) {
+    void enter(const CornerPoint& p, Status st) {
         auto [it, added] = index.emplace(p, points.size());
         if (added) {
-            points.push_back({p, st, &q});
+            points.push_back({p, st});
         } else if (core::rank_of(st) > core::rank_of(points[it->second].st)) {
             points[it->second].st = st;
         }
     }
 };
 
-// What one slide draws from: the plan, every quadrant, the slide's last day, and the last day of
-// the last fortnight slide, up to which a failure also names the other cells that fail the same
-// way.
+// What one slide draws from: the plan, every quadrant and the slide's last day. The quadrants
+// were checked against the plan's grid before any slide (schedule::check_planning).
 struct Drawing {
     const schedule::Plan& plan;
     const std::vector<Quadrant>& quads;
     Date p_end;
-    Date last_end;
 };
 
 Status status_of(const Quadrant& q, Activity a, const Drawing& d) {
-    return schedule::quadrant_status(q, a, d.p_end, d.quads, d.last_end);
-}
-
-// Fails, naming the quadrant and every other drawn quadrant off the grid, at the first of these
-// lookups on the quadrant's picture that would fail.
-void require_on_grid(const Quadrant& q, const Drawing& d,
-                     std::initializer_list<std::optional<std::string>> lookups) {
-    for (const std::optional<std::string>& missing : lookups) {
-        if (missing) schedule::fail_off_grid(d.plan, *missing, q, d.quads, d.last_end);
-    }
+    const Span& s = inputs::span_of(q, a);
+    return schedule::status(s.start, s.end, d.p_end);
 }
 
 void plan_rectangles(std::vector<Overlay>& out, const Drawing& d) {
     for (const Quadrant& q : d.quads) {
         const Status st = status_of(q, Activity::geo, d);
         if (st == Status::none) continue;
-        const schedule::PlanImage& img = d.plan.images[schedule::which_image(d.plan, q.c1, q.c2)];
-        require_on_grid(q, d,
-                        {schedule::col_missing(img, q.c1), schedule::col_missing(img, q.c2),
-                         schedule::row_missing(img, q.r1), schedule::row_missing(img, q.r2)});
         const schedule::PixelRect r = schedule::quad_pixel_rect(d.plan, q.c1, q.c2, q.r1, q.r2);
+        const schedule::PlanImage& img = d.plan.images[r.img];
         const schedule::Emu e0 = schedule::to_emu(img, r.x0, r.y0);
         const schedule::Emu e1 = schedule::to_emu(img, r.x1, r.y1);
         out.push_back({{"Estaqueamento", e0.x, e0.y, e1.x - e0.x, e1.y - e0.y, ROUND_ADJ_QUAD},
@@ -105,21 +88,17 @@ void plan_markers(std::vector<Overlay>& out, Activity act, const char* name, con
         const Status st = status_of(q, act, d);
         if (st == Status::none) continue;
         const Image img = schedule::which_image(d.plan, q.c1, q.c2);
-        corners.enter({img, q.c1, q.r1}, st, q);
-        corners.enter({img, q.c1, q.r2}, st, q);
-        corners.enter({img, q.c2, q.r1}, st, q);
-        corners.enter({img, q.c2, q.r2}, st, q);
+        corners.enter({img, q.c1, q.r1}, st);
+        corners.enter({img, q.c1, q.r2}, st);
+        corners.enter({img, q.c2, q.r1}, st);
+        corners.enter({img, q.c2, q.r2}, st);
     }
-    for (const auto& [p, st, quad] : corners.points) {
+    for (const auto& [p, st] : corners.points) {
         const schedule::PlanImage& img = d.plan.images[p.img];
-        require_on_grid(*quad, d,
-                        {schedule::col_missing(img, p.col), schedule::row_missing(img, p.row)});
         const double px = schedule::col_px(img, p.col);
         const double py = schedule::row_px(img, p.row);
         const schedule::Emu e = schedule::to_emu(img, px, py);
-        const double step = img.col_step;
-        const double mw = (step * marker_frac) * img.sx;
-        const double mh = (step * marker_frac) * img.sy;
+        const auto [mw, mh] = schedule::marker_size(img, marker_frac);
         out.push_back({{name, e.x - (mw / 2), e.y - (mh / 2), mw, mh, ROUND_ADJ_MARK}, {act, st}});
     }
 }
@@ -129,10 +108,10 @@ constexpr std::size_t SHAPE_MARKUP_BYTES = 900;
 
 }  // namespace
 
-SlideOverlays plan_overlays(const schedule::Plan& plan, Date p_end, Date last_end,
+SlideOverlays plan_overlays(const schedule::Plan& plan, Date p_end,
                             const std::vector<Quadrant>& quads, double marker_frac,
                             Markup& markup) {
-    const Drawing d{plan, quads, p_end, last_end};
+    const Drawing d{plan, quads, p_end};
     SlideOverlays planned;
     plan_rectangles(planned.overlays, d);
     plan_markers(planned.overlays, Activity::inf, "Infraestrutura", d, marker_frac);

@@ -25,10 +25,9 @@ struct SlideOverlays {
 
 // The state of the works on `p_end`: a rectangle over every quadrant whose geotechnics has
 // started, then the infrastructure corner markers, then the superstructure ones, with their ids
-// taken from `markup`, over the pictures of `plan`. A date that is no date or a quadrant the plan
-// grid lacks fails naming its cell and every other cell of the workbook that fails the same way on
-// the fortnight slides up to the last one, which ends on `last_end`.
-SlideOverlays plan_overlays(const schedule::Plan& plan, core::Date p_end, core::Date last_end,
+// taken from `markup`, over the pictures of `plan`. Every drawn quadrant lies on the plan's grid
+// (schedule::check_planning saw to it).
+SlideOverlays plan_overlays(const schedule::Plan& plan, core::Date p_end,
                             const std::vector<inputs::Quadrant>& quads, double marker_frac,
                             Markup& markup);
 

@@ -143,12 +143,15 @@ std::vector<inputs::PlanPicture> sized_pictures(presentation::Presentation& prs,
 
 schedule::Plan plan_on(const presentation::Slide& slide,
                        const std::vector<inputs::PlanPicture>& pictures, double marker_frac) {
-    if (pictures.empty()) return schedule::builtin_plan();
-    std::vector<schedule::Placement> at;
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        at.push_back(placement_of(slide, pictures[i], inputs::picture_key(i)));
+    schedule::Plan plan = schedule::builtin_plan();
+    if (!pictures.empty()) {
+        std::vector<schedule::Placement> at;
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            at.push_back(placement_of(slide, pictures[i], inputs::picture_key(i)));
+        }
+        plan = schedule::described_plan(pictures, at);
     }
-    schedule::Plan plan = schedule::described_plan(pictures, at);
+    // The one place where the size of the markers is judged, on either plan.
     schedule::require_marker_fits(plan, marker_frac);
     return plan;
 }

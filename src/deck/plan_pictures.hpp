@@ -12,8 +12,8 @@ namespace quinzenas::deck {
 // the slide shows them, each found by its name among the slide's top-level pictures with its
 // offset, extent and crop. A Stop names the picture's key in the colours file when the slide has
 // no top-level picture of that name (listing the names of those it has), when the picture is
-// rotated or flipped, or when it lies only inside a group; and when markers of `marker_frac`
-// would not fit on the slide.
+// rotated or flipped, or when it lies only inside a group; and, on either plan, when markers of
+// `marker_frac` would not fit on the slide.
 schedule::Plan plan_on(const presentation::Slide& slide,
                        const std::vector<inputs::PlanPicture>& pictures, double marker_frac);
 

@@ -4,18 +4,12 @@
 #include <iostream>
 
 #include "core/paths.hpp"
-#include "deck/assembly.hpp"
-#include "deck/curve_slide.hpp"
-#include "deck/markup.hpp"
+#include "driver/build_deck.hpp"
 #include "driver/discovery.hpp"
 #include "driver/platform.hpp"
 #include "driver/progress.hpp"
 #include "inputs/colours.hpp"
-#include "inputs/curve_settings.hpp"
-#include "inputs/site_plan.hpp"
-#include "inputs/workbook.hpp"
 #include "schedule/calendar.hpp"
-#include "schedule/geometry.hpp"
 
 namespace quinzenas::driver {
 
@@ -50,50 +44,30 @@ void run() {
               << "  modelo : " << file_name(in.template_deck) << "\n"
               << std::flush;
 
-    // 3. The colours file, parsed once; its sections are read at the stages that need them.
+    // 3. The colours file, parsed once; build_deck reads its sections.
     require_not_held(in.colours, Use::read);
-    const nlohmann::json colours = inputs::load_colours(in.colours);
-    const std::string out_path = output_path(folder, in.template_deck);
+    DeckInputs deck_inputs{inputs::load_colours(in.colours), in.workbook, in.template_deck,
+                           output_path(folder, in.template_deck)};
 
-    // 4. The planning workbook.
+    // 4. Files another program holds could not be used: the inputs to read, and an earlier
+    // output that another program shows, which could not be replaced. That is found before the
+    // work, not after it.
     require_not_held(in.workbook, Use::read);
-    const std::vector<inputs::Quadrant> quads = inputs::parse_quads(in.workbook);
-    inputs::check_quads(quads);
-
-    // 5. Fortnight settings and the fortnights.
-    const inputs::FortnightSettings settings = inputs::read_fortnight_settings(colours);
-    schedule::require_periods_within(quads, settings, schedule::MAX_PERIODS);
-    const std::vector<schedule::Period> periods = schedule::build_periods(quads, settings);
-
-    // 6. Colour tables and overlay markup.
-    const inputs::ColourTables tables = inputs::read_colour_tables(colours);
-    // The plan's pictures, when the colours file describes them, are placed where the template
-    // shows them; the built-in plan is known now.
-    const inputs::SitePlan site = inputs::read_site_plan(colours);
-    if (site.pictures.empty())
-        schedule::require_marker_fits(schedule::builtin_plan(), tables.marker_frac);
-    deck::Markup markup = deck::make_markup(tables);
-    // The S-curve slide, when the colours file asks for it.
-    const std::optional<deck::Curve> curve =
-        deck::curve_of(inputs::read_curve_settings(colours), quads, periods, tables);
-
-    // 7. The output deck. An earlier output that another program shows could not be replaced:
-    // that is found before the work, not after it.
     require_not_held(in.template_deck, Use::read);
-    require_not_held(out_path, Use::replace);
-    const std::size_t slides = deck::assemble_deck(
-        in.template_deck, out_path, periods, quads, tables, site, markup,
-        [&](std::size_t finished, std::size_t total) {
-            show_progress(progress, finished, total, Clock::now());
-        },
-        curve);
+    require_not_held(deck_inputs.output, Use::replace);
+
+    // 5. The deck, from the workbook's quadrants to the saved file.
+    const DeckSummary made = build_deck(deck_inputs, [&](std::size_t finished, std::size_t total) {
+        show_progress(progress, finished, total, Clock::now());
+    });
     clear_progress(progress);
 
-    // 8. Summary.
-    std::cout << "\nOK! Gerado: " << out_path << "\n"
-              << "Total de slides: " << slides << "  |  Quinzenas: " << periods.size() << "\n"
-              << "Primeira quinzena: " << schedule::describe_period(periods.front()) << "\n"
-              << "Ultima quinzena:   " << schedule::describe_period(periods.back()) << "\n"
+    // 6. Summary.
+    std::cout << "\nOK! Gerado: " << deck_inputs.output << "\n"
+              << "Total de slides: " << made.slides << "  |  Quinzenas: " << made.periods.size()
+              << "\n"
+              << "Primeira quinzena: " << schedule::describe_period(made.periods.front()) << "\n"
+              << "Ultima quinzena:   " << schedule::describe_period(made.periods.back()) << "\n"
               << std::flush;
 }
 

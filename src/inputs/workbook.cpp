@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "core/number_text.hpp"
 #include "core/quote.hpp"
 #include "core/stop.hpp"
 #include "core/text.hpp"
@@ -13,6 +14,11 @@ namespace quinzenas::inputs {
 namespace {
 
 using core::Activity;
+using core::number_text;
+using spreadsheet::CellValue;
+using spreadsheet::DateTime;
+using spreadsheet::Duration;
+using spreadsheet::TimeOfDay;
 
 constexpr const char* SHEET_NAME = "Planejamento";
 constexpr std::size_t FIRST_ROW = 4;
@@ -106,8 +112,67 @@ std::string column_role(std::size_t column) {
     return std::string(at % 2 ? "termino" : "inicio") + " da " + core::activity_name(a);
 }
 
-Span span_at(const std::vector<CellValue>& cells, std::size_t column) {
-    return Span{to_date(cells[column]), to_date(cells[column + 1])};
+// "12:30", or "12:30:15" when the seconds are not whole minutes.
+std::string clock_text(double seconds) {
+    if (!(seconds >= 0 && seconds < 1e9)) return number_text(seconds) + " segundos";
+    const long long total = static_cast<long long>(seconds);
+    const auto two = [](long long n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    std::string s = two(total / 3600) + ":" + two(total / 60 % 60);
+    if (total % 60 != 0) s += ":" + two(total % 60);
+    return s;
+}
+
+// A value of the workbook as the planner recognises it in a spreadsheet program: its kind and
+// its value ("texto 'x'", "numero 0", "data 14/12/2026", "vazio").
+std::string value_words(const CellValue& v) {
+    struct Words {
+        std::string operator()(const std::monostate&) const { return "vazio"; }
+        std::string operator()(const std::string& s) const {
+            return "texto " + core::quote(s, '\'');
+        }
+        std::string operator()(double d) const { return "numero " + number_text(d); }
+        std::string operator()(bool b) const {
+            return std::string("valor logico ") + (b ? "VERDADEIRO" : "FALSO");
+        }
+        std::string operator()(const DateTime& dt) const {
+            return "data e hora " + core::fmt(dt.date) + " " + clock_text(dt.seconds);
+        }
+        std::string operator()(const core::Date& d) const { return "data " + core::fmt(d); }
+        std::string operator()(const TimeOfDay& t) const { return "hora " + clock_text(t.seconds); }
+        std::string operator()(const Duration& u) const {
+            return "duracao de " + number_text(u.days) + " dias";
+        }
+    };
+    return std::visit(Words{}, v);
+}
+
+// Values that are no date and that the calendar takes for a blank cell: the number zero, the
+// empty text, FALSE and a zero duration.
+bool is_blank(const CellValue& v) {
+    if (const double* d = std::get_if<double>(&v)) return *d == 0;
+    if (const std::string* s = std::get_if<std::string>(&v)) return s->empty();
+    if (const bool* b = std::get_if<bool>(&v)) return !*b;
+    if (const Duration* u = std::get_if<Duration>(&v)) return u->days == 0;
+    return false;
+}
+
+// The day of a start or end cell: a date, or a date-time without its time. Any other value that
+// is not empty goes to `planning.undated` as the start (`end` false) or end of activity `a` of
+// the quadrant about to be added.
+std::optional<core::Date> date_at(const CellValue& v, Activity a, bool end, Planning& planning) {
+    if (const core::Date* d = std::get_if<core::Date>(&v)) return *d;
+    if (const DateTime* dt = std::get_if<DateTime>(&v)) return dt->date;
+    if (!std::holds_alternative<std::monostate>(v)) {
+        planning.undated.push_back({planning.quads.size(), a, end, is_blank(v), value_words(v)});
+    }
+    return std::nullopt;
+}
+
+Span span_at(const std::vector<CellValue>& cells, std::size_t column, Activity a,
+             Planning& planning) {
+    // Start before end, as Planning::undated is ordered.
+    std::optional<core::Date> start = date_at(cells[column], a, false, planning);
+    return Span{start, date_at(cells[column + 1], a, true, planning)};
 }
 
 }  // namespace
@@ -144,14 +209,10 @@ const std::regex& pat() {
     return PAT;
 }
 
-CellValue to_date(const CellValue& v) {
-    if (const auto* dt = std::get_if<spreadsheet::DateTime>(&v)) return dt->date;
-    return v;
-}
-
-std::vector<Quadrant> parse_quads(const std::string& path) {
+Planning parse_quads(const std::string& path) {
     const std::regex& code_pattern = pat();
-    std::vector<Quadrant> quads;
+    Planning planning;
+    std::vector<Quadrant>& quads = planning.quads;
     spreadsheet::read_sheet(
         path, SHEET_NAME, spreadsheet::CellWindow{FIRST_ROW, COL_CODE + 1, COLUMNS},
         [&](std::size_t row, const std::vector<CellValue>& cells) {
@@ -180,14 +241,14 @@ std::vector<Quadrant> parse_quads(const std::string& path) {
             q.c2 = column_number(m[2].str(), code, row);
             q.r1 = m[3].str();
             q.r2 = m[4].str();
-            q.geo = span_at(cells, COL_GEO);
-            q.inf = span_at(cells, COL_INF);
-            q.sup = span_at(cells, COL_SUP);
+            q.geo = span_at(cells, COL_GEO, Activity::geo, planning);
+            q.inf = span_at(cells, COL_INF, Activity::inf, planning);
+            q.sup = span_at(cells, COL_SUP, Activity::sup, planning);
             q.row = row;
             quads.push_back(std::move(q));
         },
         column_role);
-    return quads;
+    return planning;
 }
 
 void check_quads(const std::vector<Quadrant>& quads) {

@@ -1,19 +1,19 @@
 #pragma once
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "core/activity.hpp"
-#include "spreadsheet/cell.hpp"
+#include "core/date.hpp"
 
 namespace quinzenas::inputs {
 
-using spreadsheet::CellValue;
-
-// Start and end of one activity: each empty (none), a Date, or the cell's value unchanged.
+// Start and end of one activity: the day its cell holds, or none when it holds no date (empty,
+// or a value Planning::undated keeps).
 struct Span {
-    CellValue start;
-    CellValue end;
+    std::optional<core::Date> start;
+    std::optional<core::Date> end;
 };
 
 // One valid row of the "Planejamento" sheet.
@@ -41,11 +41,27 @@ std::string code_of(const Quadrant& q);
 // The quadrant code: "^(\d+)-(\d+)/([A-Z0-9]+)-([A-Z0-9]+)$".
 const std::regex& pat();
 
-// A date-time gives its calendar date (time dropped); any other value comes back unchanged.
-CellValue to_date(const CellValue& v);
+// A start or end whose cell is not empty and holds no date.
+struct UndatedCell {
+    std::size_t quad = 0;  // its quadrant, an index of Planning::quads
+    core::Activity act = core::Activity::geo;
+    bool end = false;
+    // A zero, an empty text, FALSE or a zero duration: the calendar takes it for a blank cell, but
+    // a slide cannot compare it with its day.
+    bool blank = false;
+    std::string value;  // as the planner recognises it: "texto 'x'", "numero 0"
+};
 
-// Every valid quadrant row of the workbook at `path`, in row order.
-std::vector<Quadrant> parse_quads(const std::string& path);
+// The planning workbook as read: every valid quadrant row, in row order, and the starts and ends
+// whose cells hold no date, in the same order (within a quadrant geo, inf, sup; start before end).
+// A date-time cell gives its day.
+struct Planning {
+    std::vector<Quadrant> quads;
+    std::vector<UndatedCell> undated;
+};
+
+// The planning of the workbook at `path`.
+Planning parse_quads(const std::string& path);
 
 // Throws the Stop for a workbook without a single valid quadrant row.
 void check_quads(const std::vector<Quadrant>& quads);

@@ -19,54 +19,29 @@ using std::chrono::year;
 using core::Activity;
 using core::Stop;
 using inputs::cell_words;
-using inputs::CellValue;
-using inputs::DateCell;
 using inputs::FortnightSettings;
 using inputs::Quadrant;
 using inputs::Span;
-using inputs::undated_list;
-using inputs::value_words;
-using spreadsheet::Duration;
 
 const long long FIRST_DAY = sys_days{year{1} / month{1} / day{1}}.time_since_epoch().count();
 const long long LAST_DAY = sys_days{year{9999} / month{12} / day{31}}.time_since_epoch().count();
 
-// Values that count as no date at all: besides an empty cell, the number zero, the empty text,
-// FALSE and a zero duration.
-bool is_blank(const CellValue& v) {
-    if (std::holds_alternative<std::monostate>(v)) return true;
-    if (const double* d = std::get_if<double>(&v)) return *d == 0;
-    if (const std::string* s = std::get_if<std::string>(&v)) return s->empty();
-    if (const bool* b = std::get_if<bool>(&v)) return !*b;
-    if (const Duration* u = std::get_if<Duration>(&v)) return u->days == 0;
-    return false;
-}
+// A start or end that holds a date.
+struct DateCell {
+    const Quadrant* quad;
+    Activity act;
+    bool end;
+    Date date;
+};
 
-// Which of a start and an end `status` has to compare with `p_end` and finds no date in:
-// the start, the end, or neither (nullptr).
-const CellValue* undated_operand(const CellValue& inicio, const CellValue& termino, Date p_end) {
-    if (std::holds_alternative<std::monostate>(inicio)) return nullptr;
-    const Date* start = std::get_if<Date>(&inicio);
-    if (!start) return &inicio;
-    if (*start > p_end || std::holds_alternative<std::monostate>(termino)) return nullptr;
-    return std::holds_alternative<Date>(termino) ? nullptr : &termino;
-}
-
-// status's own words for a start or end it cannot compare: "o inicio de uma atividade nao e uma
-// data: numero 0".
-std::string undated_text(const CellValue& inicio, const CellValue* bad) {
-    return std::string("o ") + (bad == &inicio ? "inicio" : "termino") +
-           " de uma atividade nao e uma data: " + value_words(*bad);
-}
-
-// Every start and end present, in quadrant order and within a quadrant geo, inf, sup.
+// Every start and end that holds a date, in quadrant order and within a quadrant geo, inf, sup.
 std::vector<DateCell> collect(const std::vector<Quadrant>& quads) {
     std::vector<DateCell> dates;
     for (const Quadrant& q : quads) {
         for (const Activity a : {Activity::geo, Activity::inf, Activity::sup}) {
             const Span& span = inputs::span_of(q, a);
-            if (!is_blank(span.start)) dates.push_back({&q, a, false, &span.start});
-            if (!is_blank(span.end)) dates.push_back({&q, a, true, &span.end});
+            if (span.start) dates.push_back({&q, a, false, *span.start});
+            if (span.end) dates.push_back({&q, a, true, *span.end});
         }
     }
     return dates;
@@ -74,8 +49,7 @@ std::vector<DateCell> collect(const std::vector<Quadrant>& quads) {
 
 long long day_number(Date d) { return sys_days{d}.time_since_epoch().count(); }
 
-// The latest and the earliest of the dates among `dates` (values that are no date are left to
-// build_periods), or nulls when there is none.
+// The latest and the earliest of `dates`, or nulls when there is none.
 struct Extremes {
     const DateCell* latest = nullptr;
     const DateCell* earliest = nullptr;
@@ -83,10 +57,8 @@ struct Extremes {
 Extremes extremes(const std::vector<DateCell>& dates) {
     Extremes e;
     for (const DateCell& c : dates) {
-        const Date* d = std::get_if<Date>(c.value);
-        if (!d) continue;
-        if (!e.latest || *d > std::get<Date>(*e.latest->value)) e.latest = &c;
-        if (!e.earliest || *d < std::get<Date>(*e.earliest->value)) e.earliest = &c;
+        if (!e.latest || c.date > e.latest->date) e.latest = &c;
+        if (!e.earliest || c.date < e.earliest->date) e.earliest = &c;
     }
     return e;
 }
@@ -117,19 +89,8 @@ std::vector<Period> build_periods(const std::vector<Quadrant>& quads,
     }
     const std::vector<DateCell> dates = collect(quads);
     if (dates.empty()) throw Stop("a planilha nao tem nenhuma data preenchida.");
-    std::vector<DateCell> undated;
-    for (const DateCell& c : dates) {
-        if (!std::holds_alternative<Date>(*c.value)) undated.push_back(c);
-    }
-    if (!undated.empty()) {
-        const DateCell& c = undated.front();
-        throw std::runtime_error(
-            "a planilha tem, entre as datas de inicio e termino, um valor que nao e data: " +
-            value_words(*c.value) + " na celula " + cell_words(*c.quad, c.act, c.end) +
-            undated_list(undated));
-    }
     const DateCell& latest = *extremes(dates).latest;
-    const Date data_fim = std::get<Date>(*latest.value);
+    const Date data_fim = latest.date;
 
     if (data_fim < settings.start) {
         throw Stop("todas as datas da planilha sao anteriores ao inicio da primeira quinzena (" +
@@ -173,8 +134,8 @@ void require_periods_within(const std::vector<Quadrant>& quads, const FortnightS
     const std::vector<DateCell> dates = collect(quads);
     const Extremes e = extremes(dates);
     if (!e.latest) return;
-    const Date latest = std::get<Date>(*e.latest->value);
-    const Date earliest = std::get<Date>(*e.earliest->value);
+    const Date latest = e.latest->date;
+    const Date earliest = e.earliest->date;
     if (latest < settings.start) return;
     const long long count = periods_between(settings.start, latest, settings.period_days);
     if (count <= max_periods) return;
@@ -199,38 +160,14 @@ void require_periods_within(const std::vector<Quadrant>& quads, const FortnightS
                ". Confira o ano dessa data.");
 }
 
-Status status(const CellValue& inicio, const CellValue& termino, Date p_end) {
-    if (const CellValue* bad = undated_operand(inicio, termino, p_end)) {
-        throw std::runtime_error(undated_text(inicio, bad));
-    }
-    if (std::holds_alternative<std::monostate>(inicio)) return Status::none;
-    if (std::get<Date>(inicio) > p_end) return Status::none;
-    if (std::holds_alternative<std::monostate>(termino)) return Status::andamento;
-    return std::get<Date>(termino) <= p_end ? Status::concluido : Status::andamento;
-}
-
-Status quadrant_status(const Quadrant& q, Activity a, Date p_end,
-                       const std::vector<Quadrant>& quads, Date last_end) {
-    const Span& s = inputs::span_of(q, a);
-    const CellValue* bad = undated_operand(s.start, s.end, p_end);
-    if (!bad) return status(s.start, s.end, p_end);
-
-    std::vector<DateCell> undated;
-    for (const Quadrant& other : quads) {
-        for (const Activity b : {Activity::geo, Activity::inf, Activity::sup}) {
-            const Span& span = inputs::span_of(other, b);
-            if (const CellValue* v = undated_operand(span.start, span.end, last_end)) {
-                undated.push_back({&other, b, v == &span.end, v});
-            }
-        }
-    }
-    throw std::runtime_error(undated_text(s.start, bad) + " na celula " +
-                             cell_words(q, a, bad == &s.end) + undated_list(undated));
+Status status(const std::optional<Date>& inicio, const std::optional<Date>& termino, Date p_end) {
+    if (!inicio || *inicio > p_end) return Status::none;
+    return termino && *termino <= p_end ? Status::concluido : Status::andamento;
 }
 
 bool drawn_by(const Quadrant& q, Date last_end) {
     for (const Activity a : {Activity::geo, Activity::inf, Activity::sup}) {
-        const Date* start = std::get_if<Date>(&inputs::span_of(q, a).start);
+        const std::optional<Date>& start = inputs::span_of(q, a).start;
         if (start && *start <= last_end) return true;
     }
     return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,7 @@ Date add_days(Date d, long long days);
 
 // PERIODS: from START, PERIOD_DAYS long each, up to the period that holds the latest date of
 // `quads`. Throws a Stop when the workbook has no date or every date lies before START, and
-// std::runtime_error for a start or end that is neither a date nor blank (empty, 0, "", FALSE,
-// a zero duration) or for a period that leaves the calendar.
+// std::runtime_error for a period that leaves the calendar.
 std::vector<Period> build_periods(const std::vector<inputs::Quadrant>& quads,
                                   const inputs::FortnightSettings& settings);
 
@@ -37,20 +37,14 @@ inline constexpr long long MAX_PERIODS = 2000;
 // Throws the Stop for a calendar of more than `max_periods` periods, naming the cell of the
 // latest date, its date and how many periods it would make; when the workbook's own dates would
 // fit and the start of the first period is what lies too far back, it names that start (the key
-// quinzena.data_inicio of the colours file) and the cell of the earliest date. Values that are no
-// date and a period length below 1 are left to build_periods.
+// quinzena.data_inicio of the colours file) and the cell of the earliest date. A period length
+// below 1 is left to build_periods.
 void require_periods_within(const std::vector<inputs::Quadrant>& quads,
                             const inputs::FortnightSettings& settings, long long max_periods);
 
-// An activity's status on a period's last day. A start or end that must be compared and is not a
-// date throws std::runtime_error.
-Status status(const inputs::CellValue& inicio, const inputs::CellValue& termino, Date p_end);
-
-// The status of activity `a` of quadrant `q` on `p_end`. A start or end that must be compared and
-// is not a date throws std::runtime_error naming its cell and every other cell of `quads` that
-// would fail the same way on a fortnight slide ending by `last_end`, the last one drawn.
-Status quadrant_status(const inputs::Quadrant& q, core::Activity a, Date p_end,
-                       const std::vector<inputs::Quadrant>& quads, Date last_end);
+// An activity's status on a period's last day: none without a start or before it; done once its
+// end has come; else in progress.
+Status status(const std::optional<Date>& inicio, const std::optional<Date>& termino, Date p_end);
 
 // Whether the quadrant is drawn on a fortnight slide ending by `last_end`: one of its activities
 // has a start date no later than that.

@@ -4,29 +4,14 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "core/listing.hpp"
 #include "core/number_text.hpp"
 #include "core/quote.hpp"
 #include "core/stop.hpp"
 #include "inputs/site_plan.hpp"
-#include "inputs/workbook.hpp"
-#include "schedule/calendar.hpp"
 
 namespace quinzenas::schedule {
 
 namespace {
-
-// What of the quadrant's code the grid lacks on its picture, every missing key in the order
-// c1, c2, r1, r2 (a key named twice is named once).
-std::vector<std::string> off_grid_keys(const Plan& plan, const inputs::Quadrant& q) {
-    const PlanImage& img = plan.images[which_image(plan, q.c1, q.c2)];
-    std::vector<std::string> out;
-    for (const std::optional<std::string>& m : {col_missing(img, q.c1), col_missing(img, q.c2),
-                                                row_missing(img, q.r1), row_missing(img, q.r2)}) {
-        if (m && (out.empty() || out.back() != *m)) out.push_back(*m);
-    }
-    return out;
-}
 
 // The derived values of a picture whose grid and placement are set.
 void derive(PlanImage& img) {
@@ -138,31 +123,42 @@ Plan builtin_plan() {
     return plan;
 }
 
-Plan described_plan(const std::vector<inputs::PlanPicture>& pictures,
-                    const std::vector<Placement>& at) {
+Plan plan_grid(const std::vector<inputs::PlanPicture>& pictures) {
+    if (pictures.empty()) return builtin_plan();
     Plan plan;
     plan.described = true;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const inputs::PlanPicture& p = pictures[i];
         const long long last = p.first_col + static_cast<long long>(p.col_x.size()) - 1;
         const std::string quoted = core::quote(p.name);
-        PlanImage img{quoted,
-                      "imagem " + quoted,
-                      "imagem " + quoted + " do slide de quinzena, colunas " +
-                          std::to_string(p.first_col) + " a " + std::to_string(last) + " em '" +
-                          section_key(i) + "' no JSON de cores",
-                      {size_of(p.width_px, "largura"), size_of(p.height_px, "altura")},
-                      p.first_col,
-                      p.col_x,
-                      p.row_y,
-                      at.at(i)};
+        plan.images.push_back({quoted,
+                               "imagem " + quoted,
+                               "imagem " + quoted + " do slide de quinzena, colunas " +
+                                   std::to_string(p.first_col) + " a " + std::to_string(last) +
+                                   " em '" + section_key(i) + "' no JSON de cores",
+                               {p.width_px.value_or(0), p.height_px.value_or(0)},
+                               p.first_col,
+                               p.col_x,
+                               p.row_y,
+                               {}});
+    }
+    return plan;
+}
+
+Plan described_plan(const std::vector<inputs::PlanPicture>& pictures,
+                    const std::vector<Placement>& at) {
+    Plan plan = plan_grid(pictures);
+    for (Image i = 0; i < plan.images.size(); ++i) {
+        PlanImage& img = plan.images[i];
+        img.px_size = {size_of(pictures[i].width_px, "largura"),
+                       size_of(pictures[i].height_px, "altura")};
+        img.at = at.at(i);
         derive(img);
         if (!(img.sx > 0 && img.sy > 0 && std::isfinite(img.sx) && std::isfinite(img.sy))) {
-            throw core::Stop("a imagem " + quoted + " do slide de quinzena ('" + section_key(i) +
+            throw core::Stop("a imagem " + img.key + " do slide de quinzena ('" + section_key(i) +
                              "' no JSON de cores) nao mostra nada da planta: a sua largura ou "
                              "altura no slide e zero, ou o corte tira a imagem toda.");
         }
-        plan.images.push_back(std::move(img));
     }
     require_on_slide(plan);
     require_within_pictures(plan);
@@ -207,29 +203,6 @@ double row_px(const PlanImage& img, const std::string& row) {
     throw std::runtime_error(*row_missing(img, row));
 }
 
-void fail_off_grid(const Plan& plan, const std::string& missing, const inputs::Quadrant& q,
-                   const std::vector<inputs::Quadrant>& quads, core::Date last_end) {
-    const PlanImage& img = plan.images[which_image(plan, q.c1, q.c2)];
-    std::string text = missing + " (a " + img.words + "); ela foi procurada para o quadrante " +
-                       inputs::code_of(q) + " da celula " + inputs::code_cell(q) + " (linha " +
-                       std::to_string(q.row) + " da planilha)";
-    std::vector<std::string> off_grid;
-    for (const inputs::Quadrant& other : quads) {
-        if (!drawn_by(other, last_end)) continue;
-        const std::vector<std::string> keys = off_grid_keys(plan, other);
-        if (keys.empty()) continue;
-        std::string line = inputs::code_cell(other) + ": quadrante " + inputs::code_of(other) +
-                           ", na " + plan.images[which_image(plan, other.c1, other.c2)].name + ": ";
-        for (std::size_t i = 0; i < keys.size(); ++i) line += (i ? "; " : "") + keys[i];
-        off_grid.push_back(line);
-    }
-    if (off_grid.size() > 1) {
-        text += "\nQuadrantes desenhados que a grade das plantas nao tem (" +
-                std::to_string(off_grid.size()) + "):" + core::listing(off_grid);
-    }
-    throw std::runtime_error(text);
-}
-
 PixelRect quad_pixel_rect(const Plan& plan, long long c1, long long c2, const std::string& r1,
                           const std::string& r2) {
     const Image i = which_image(plan, c1, c2);
@@ -241,11 +214,14 @@ PixelRect quad_pixel_rect(const Plan& plan, long long c1, long long c2, const st
     return {i, std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)};
 }
 
+Extent marker_size(const PlanImage& img, double frac) {
+    return {(img.col_step * frac) * img.sx, (img.col_step * frac) * img.sy};
+}
+
 bool marker_fits(const Plan& plan, double frac) {
     for (const PlanImage& img : plan.images) {
-        const double w = (img.col_step * frac) * img.sx;
-        const double h = (img.col_step * frac) * img.sy;
-        if (!(std::fabs(w) < MAX_EMU && std::fabs(h) < MAX_EMU)) return false;
+        const Extent size = marker_size(img, frac);
+        if (!(std::fabs(size.w) < MAX_EMU && std::fabs(size.h) < MAX_EMU)) return false;
     }
     return true;
 }

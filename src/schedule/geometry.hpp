@@ -9,7 +9,6 @@
 #include "core/date.hpp"
 
 namespace quinzenas::inputs {
-struct Quadrant;
 struct PlanPicture;
 }  // namespace quinzenas::inputs
 
@@ -105,6 +104,11 @@ struct Plan {
 // The built-in plan: the two pictures of the tables above, at their placements.
 Plan builtin_plan();
 
+// The grid of the plan: the built-in plan when `pictures` is empty, else the colours file's
+// pictures with their grids and names, not yet placed (their derived values unset). Which picture
+// a quadrant goes to and what of its code the grid lacks depend on the grid alone.
+Plan plan_grid(const std::vector<inputs::PlanPicture>& pictures);
+
 // The plan of the colours file's pictures, each at the placement read from the fortnight slide
 // (`at[i]` for `pictures[i]`). A Stop names the picture that shows nothing (no width or height
 // on the slide, or cropped away whole), or the key of a grid column or row that would land further
@@ -128,14 +132,6 @@ double row_px(const PlanImage& img, const std::string& row);
 std::optional<std::string> col_missing(const PlanImage& img, long long col);
 std::optional<std::string> row_missing(const PlanImage& img, const std::string& row);
 
-// The failure of drawing quadrant `q`, whose `missing` (col_missing or row_missing of the picture
-// which_image gives it) the grid lacks: the quadrant, its row of the workbook and the picture in
-// words, then every quadrant of `quads` drawn on a fortnight slide ending by `last_end` (the last
-// one) that the grid lacks as well.
-[[noreturn]] void fail_off_grid(const Plan& plan, const std::string& missing,
-                                const inputs::Quadrant& q,
-                                const std::vector<inputs::Quadrant>& quads, core::Date last_end);
-
 // The quadrant's rectangle on the picture which_image chooses, x0 <= x1 and y0 <= y1. Looks up
 // c1, c2, r1, r2 in this order and fails at the first one missing.
 PixelRect quad_pixel_rect(const Plan& plan, long long c1, long long c2, const std::string& r1,
@@ -145,11 +141,14 @@ PixelRect quad_pixel_rect(const Plan& plan, long long c1, long long c2, const st
 // integer part fits a long long.
 inline constexpr double MAX_EMU = 9.2e18;
 
-// A marker writes four values: its width (step x frac) x sx, its height (step x frac) x sy, and
-// its left and top edges, the corner point less half of each size. Once both sizes are below
-// MAX_EMU on every picture, every written value is, the corner points lying within MAX_EMU / 4.
-// The sizes are computed in the overlays' order of operations, so the comparison holds for the
-// very doubles that are written.
+// The width and height of a corner marker on a placed picture, in EMU: (step x frac) x sx and
+// (step x frac) x sy, `step` the picture's column spacing.
+Extent marker_size(const PlanImage& img, double frac);
+
+// A marker writes four values: its two sizes (marker_size) and its left and top edges, the corner
+// point less half of each size. Once both sizes are below MAX_EMU on every picture, every written
+// value is, the corner points lying within MAX_EMU / 4. The overlays size markers with
+// marker_size too, so the comparison holds for the very doubles that are written.
 bool marker_fits(const Plan& plan, double frac);
 
 // The Stop for a marker fraction whose markers would not fit on the slide.

@@ -64,10 +64,7 @@ std::vector<CurveActivity> curve_activities(const std::vector<inputs::Quadrant>&
     for (const inputs::Quadrant& q : quads) {
         for (const core::Activity a :
              {core::Activity::geo, core::Activity::inf, core::Activity::sup}) {
-            const inputs::CellValue end = inputs::to_date(inputs::span_of(q, a).end);
-            const Date* date = std::get_if<Date>(&end);
-            out.push_back({settings.weight(a), date ? std::optional<Date>(*date) : std::nullopt,
-                           std::nullopt});
+            out.push_back({settings.weight(a), inputs::span_of(q, a).end, std::nullopt});
         }
     }
     return out;

@@ -46,6 +46,7 @@ TEST(Text, Utf8LengthAcceptsOnlyWellFormedCharacters) {
         {"\x80", 0},              // a continuation byte alone
         {"\xC0\xAF", 0},          // overlong "/"
         {"\xE0\x80\xAF", 0},      // overlong, three bytes
+        {"\xF0\x8F\xBF\xBF", 0},  // overlong, four bytes (U+FFFF)
         {"\xED\xA0\x80", 0},      // a surrogate half
         {"\xF4\x90\x80\x80", 0},  // past U+10FFFF
         {"\xE2\x82", 0},          // cut short

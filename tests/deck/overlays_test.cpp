@@ -17,9 +17,9 @@ using namespace quinzenas::inputs;
 using test::ymd;
 
 const Date P_END = ymd(2026, 12, 27);
-const Span STARTED{ymd(2026, 12, 15), std::monostate{}};  // andamento on P_END
-const Span DONE{ymd(2026, 12, 15), ymd(2026, 12, 20)};    // concluido on P_END
-const Span NOT_STARTED{std::monostate{}, std::monostate{}};
+const Span STARTED{ymd(2026, 12, 15), std::nullopt};    // andamento on P_END
+const Span DONE{ymd(2026, 12, 15), ymd(2026, 12, 20)};  // concluido on P_END
+const Span NOT_STARTED{std::nullopt, std::nullopt};
 
 Quadrant quad(long long c1, long long c2, std::string r1, std::string r2, Span geo, Span inf,
               Span sup) {
@@ -139,53 +139,11 @@ TEST_F(OverlayTest, ColumnTwentySixOnBothPicturesEqualColumnsAndReversedCodes) {
 
 TEST_F(OverlayTest, NothingStartedDrawsNothingAndTakesNoId) {
     EXPECT_EQ(test::overlay_shapes(schedule::builtin_plan(), P_END,
-                                   {quad(1, 2, "D", "C", {ymd(2026, 12, 28), std::monostate{}},
+                                   {quad(1, 2, "D", "C", {ymd(2026, 12, 28), std::nullopt},
                                          NOT_STARTED, NOT_STARTED)},
                                    0.42, markup),
               "");
     EXPECT_EQ(markup.ids.counter, 9000);
-}
-
-// A quadrant the plan grid lacks fails at the lookup that misses, in its words, then names its
-// picture, its cell and every other quadrant drawn by the slide's end that the grid lacks.
-TEST_F(OverlayTest, QuadrantsOffTheGridAreNamedTogether) {
-    const auto at_row = [](std::size_t row, Quadrant q) {
-        q.row = row;
-        return q;
-    };
-    const Span ENDED_ONLY{std::monostate{}, ymd(2026, 12, 20)};
-    const std::vector<Quadrant> quads = {
-        at_row(4, quad(1, 2, "D", "C", STARTED, NOT_STARTED, NOT_STARTED)),
-        at_row(5, quad(0, 2, "D", "E", STARTED, NOT_STARTED, NOT_STARTED)),
-        at_row(6, quad(30, 31, "X", "A", NOT_STARTED, STARTED, NOT_STARTED)),
-        at_row(7, quad(49, 50, "D", "C", ENDED_ONLY, NOT_STARTED, NOT_STARTED)),  // not drawn
-    };
-    const auto failure = [&](const std::vector<Quadrant>& qs) {
-        try {
-            draw(qs);
-            return std::string("no failure");
-        } catch (const std::runtime_error& e) {
-            return std::string(e.what());
-        }
-    };
-    EXPECT_EQ(
-        failure(quads),
-        "coluna 0 nao existe na imagem im1 (a planta de cima, a esquerda: primeira imagem do "
-        "slide de quinzena, colunas 1 a 26); ela foi procurada para o quadrante 0-2/D-E da "
-        "celula Planejamento!B5 (linha 5 da planilha)\n"
-        "Quadrantes desenhados que a grade das plantas nao tem (2):\n"
-        "  Planejamento!B5: quadrante 0-2/D-E, na planta de cima, a esquerda: coluna 0 nao "
-        "existe na imagem im1; linha 'E' nao existe na imagem im1\n"
-        "  Planejamento!B6: quadrante 30-31/X-A, na planta de baixo, a direita: linha 'X' nao "
-        "existe na imagem im2");
-    // Markers fail at the first corner point that misses, column before row, as always.
-    EXPECT_EQ(failure({quads[0], quads[2], quads[3]}),
-              "linha 'X' nao existe na imagem im2 (a planta de baixo, a direita: segunda imagem do "
-              "slide de quinzena, colunas 26 a 48); ela foi procurada para o quadrante 30-31/X-A "
-              "da celula Planejamento!B6 (linha 6 da planilha)");
-    EXPECT_EQ(
-        failure({at_row(9, quad(25, 27, "A1", "A", NOT_STARTED, NOT_STARTED, DONE))}).substr(0, 35),
-        "coluna 25 nao existe na imagem im2 ");
 }
 
 }  // namespace

@@ -19,19 +19,33 @@ using namespace quinzenas::spreadsheet;
 
 using namespace std::chrono;
 
-// A record as one line: "c1,c2,r1,r2 geo=start;end inf=start;end sup=start;end".
-std::string record_text(const Quadrant& q) {
-    const auto span = [](const Span& s) { return cell_text(s.start) + ";" + cell_text(s.end); };
-    return std::to_string(q.c1) + "," + std::to_string(q.c2) + "," + q.r1 + "," + q.r2 +
-           " geo=" + span(q.geo) + " inf=" + span(q.inf) + " sup=" + span(q.sup);
+// A record as one line: "c1,c2,r1,r2 geo=start;end inf=start;end sup=start;end", each start or
+// end "data:2026-12-20", "vazio", or the words of a value that is no date ("texto 'x'"), after
+// "branco:" for a blank one.
+std::vector<std::string> records(const Planning& planning) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < planning.quads.size(); ++i) {
+        const Quadrant& q = planning.quads[i];
+        const auto value = [&](Activity a, bool end) -> std::string {
+            const std::optional<Date>& d = end ? span_of(q, a).end : span_of(q, a).start;
+            if (d) return "data:" + iso(*d);
+            for (const UndatedCell& u : planning.undated) {
+                if (u.quad == i && u.act == a && u.end == end) {
+                    return (u.blank ? "branco:" : "") + u.value;
+                }
+            }
+            return "vazio";
+        };
+        const auto span = [&](Activity a) { return value(a, false) + ";" + value(a, true); };
+        out.push_back(std::to_string(q.c1) + "," + std::to_string(q.c2) + "," + q.r1 + "," + q.r2 +
+                      " geo=" + span(Activity::geo) + " inf=" + span(Activity::inf) +
+                      " sup=" + span(Activity::sup));
+    }
+    return out;
 }
 
 std::vector<std::string> records_of(const std::string& fixture) {
-    std::vector<std::string> out;
-    for (const Quadrant& q : parse_quads(test::fixture(fixture).string())) {
-        out.push_back(record_text(q));
-    }
-    return out;
+    return records(parse_quads(test::fixture(fixture).string()));
 }
 
 // The records of planejamento.xlsx, row by row (see make_workbooks.py); the rows left out are
@@ -42,10 +56,11 @@ const std::vector<std::string> PLANEJAMENTO = {
     "1,2,D,C geo=data:2026-12-20;data:2026-12-21 inf=data:2026-12-22;data:2026-12-23 "
     "sup=data:2026-12-24;data:2026-12-31",
     // row 5: spaces around the code; C5 lies under the merged C4:C5; D5 is a formula with its
-    // saved result, E5 one without; values that are no dates come unchanged
-    "1,2,B1,B geo=vazio;data:2026-12-22 inf=vazio;texto:a definir sup=numero:5;logico:1",
+    // saved result, E5 one without; values that are no dates are kept in words
+    "1,2,B1,B geo=vazio;data:2026-12-22 inf=vazio;texto 'a definir' sup=numero 5;valor logico "
+    "VERDADEIRO",
     // row 6: tab and no-break space around the code; a time, a duration, an error, text
-    "27,26,A,A1 geo=hora:43200;duracao:1.25 inf=texto:#N/A;texto:20/12/2026 "
+    "27,26,A,A1 geo=hora 12:00;duracao de 1.25 dias inf=texto '#N/A';texto '20/12/2026' "
     "sup=vazio;data:2027-01-15",
     // row 7: a valid code and no dates
     "0,99,E,Z geo=vazio;vazio inf=vazio;vazio sup=vazio;vazio",
@@ -65,7 +80,8 @@ TEST(ParseQuads, PlanningWorkbookRowByRow) {
 // Each record knows its row, so that a message can name its cells as a spreadsheet program does.
 TEST(ParseQuads, RecordsKeepTheirRowAndNameTheirCells) {
     std::vector<std::size_t> rows;
-    const std::vector<Quadrant> quads = parse_quads(test::fixture("planejamento.xlsx").string());
+    const std::vector<Quadrant> quads =
+        parse_quads(test::fixture("planejamento.xlsx").string()).quads;
     for (const Quadrant& q : quads) rows.push_back(q.row);
     EXPECT_EQ(rows, (std::vector<std::size_t>{4, 5, 6, 7, 15, 16, 17, 19}));
 
@@ -86,8 +102,8 @@ TEST(ParseQuads, SameWorkbookSavedByLibreOffice) {
     // calculated the two formulas that openpyxl saved without a result (E5 and B18).
     std::vector<std::string> expected = PLANEJAMENTO;
     expected[1] =
-        "1,2,B1,B geo=vazio;data:2026-12-22 inf=data:2026-12-23;texto:a definir "
-        "sup=numero:5;logico:1";
+        "1,2,B1,B geo=vazio;data:2026-12-22 inf=data:2026-12-23;texto 'a definir' "
+        "sup=numero 5;valor logico VERDADEIRO";
     expected.insert(expected.begin() + 7,
                     "9,9,A,A geo=data:2027-03-02;vazio inf=vazio;vazio sup=vazio;vazio");
     EXPECT_EQ(records_of("planejamento_libreoffice.xlsx"), expected);
@@ -116,7 +132,8 @@ TEST(ParseQuads, WorkbookWithoutThePlanningSheet) {
 
 TEST(CheckQuads, StopsWhenNoRowFromTheFourthOnHasACode) {
     // Valid codes stand only in rows 1 and 3.
-    const std::vector<Quadrant> quads = parse_quads(test::fixture("so_cabecalho.xlsx").string());
+    const std::vector<Quadrant> quads =
+        parse_quads(test::fixture("so_cabecalho.xlsx").string()).quads;
     EXPECT_TRUE(quads.empty());
     try {
         check_quads(quads);
@@ -206,9 +223,7 @@ TEST(ParseQuads, QuadrantCodes) {
     const test::TempDir w("codigos");
     const std::string path = w.path("codigos.xlsx").string();
     write_codes(path, codes);
-    std::vector<std::string> got;
-    for (const Quadrant& q : parse_quads(path)) got.push_back(record_text(q));
-    EXPECT_EQ(got, expected);
+    EXPECT_EQ(records(parse_quads(path)), expected);
 }
 
 TEST(ParseQuads, CodesTheRunCannotHold) {
@@ -241,7 +256,7 @@ TEST(ParseQuads, StopsBeyondTheMostQuadrantRows) {
     const test::TempDir w("limite");
     const std::string path = w.path("muitos.xlsx").string();
     write_codes(path, std::vector<std::string>(50'000, "1-2/D-C"));
-    EXPECT_EQ(parse_quads(path).size(), 50'000u);
+    EXPECT_EQ(parse_quads(path).quads.size(), 50'000u);
     write_codes(path, std::vector<std::string>(50'001, "1-2/D-C"));
     try {
         parse_quads(path);
@@ -288,23 +303,15 @@ TEST(ParseQuads, AStyleTheWorkbookLacks) {
     }
 }
 
-TEST(ToDate, KeepsOnlyTheDayOfADateTime) {
-    const Date day = 2026y / December / 20;
-    const struct {
-        CellValue in;
-        const char* out;
-    } cases[] = {
-        {std::monostate{}, "vazio"},
-        {DateTime{day, 0}, "data:2026-12-20"},
-        {DateTime{day, 86399.999}, "data:2026-12-20"},
-        {day, "data:2026-12-20"},
-        {std::string("20/12/2026"), "texto:20/12/2026"},
-        {46376.0, "numero:46376"},
-        {true, "logico:1"},
-        {TimeOfDay{55800}, "hora:55800"},
-        {Duration{1.5}, "duracao:1.5"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(cell_text(to_date(c.in)), c.out) << c.out;
+// A zero, an empty text, FALSE and a zero duration are blank values: no dates, kept apart from
+// the values that are no dates at all.
+TEST(ParseQuads, BlankValuesAreKeptApart) {
+    EXPECT_EQ(records_of("diagnosticos/data_zero.xlsx"),
+              (std::vector<std::string>{
+                  "1,2,D,C geo=data:2026-12-15;data:2026-12-30 inf=vazio;vazio sup=vazio;vazio",
+                  "2,3,D,C geo=branco:numero 0;vazio inf=vazio;vazio sup=vazio;vazio",
+                  "3,4,D,C geo=vazio;vazio inf=vazio;vazio sup=branco:valor logico FALSO;vazio",
+              }));
 }
 
 TEST(SpanOf, EachActivityItsOwnPair) {

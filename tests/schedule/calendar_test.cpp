@@ -17,13 +17,12 @@ namespace {
 using test::outcome;
 
 using namespace quinzenas::core;
-using namespace quinzenas::spreadsheet;
 using namespace quinzenas::inputs;
 
 using test::ymd;
 
 // A quadrant whose only date is a geo end: ends count for the latest date like starts.
-Quadrant ending_on(const CellValue& end) {
+Quadrant ending_on(Date end) {
     Quadrant q{1, 2, "D", "C", {}, {}, {}};
     q.geo.end = end;
     return q;
@@ -131,7 +130,7 @@ TEST(Calendar, DataFimIsTheLatestOfAllStartsAndEnds) {
     for (int slot = 0; slot < 6; ++slot) {
         Quadrant q{1, 2, "D", "C", {ymd(2027, 1, 4), ymd(2027, 1, 5)}, {}, {ymd(2027, 1, 4), {}}};
         Span* spans[] = {&q.geo, &q.inf, &q.sup};
-        CellValue& v = slot % 2 ? spans[slot / 2]->end : spans[slot / 2]->start;
+        std::optional<Date>& v = slot % 2 ? spans[slot / 2]->end : spans[slot / 2]->start;
         v = ymd(2027, 1, 20);
         EXPECT_EQ(build_periods({Quadrant{}, q}, s).size(), 3u) << slot;
     }
@@ -148,10 +147,6 @@ TEST(Calendar, BuildFailures) {
     } cases[] = {
         {"no quadrants", {}, defaults, no_date},
         {"only empty cells", {Quadrant{}, Quadrant{}}, defaults, no_date},
-        {"blank-like values are not collected",
-         {Quadrant{1, 2, "D", "C", {0.0, std::string()}, {false, Duration{0}}, {-0.0, {}}}},
-         defaults,
-         no_date},
         {"every date before START",
          {ending_on(ymd(2026, 12, 13)), ending_on(ymd(2020, 1, 1))},
          defaults,
@@ -162,28 +157,6 @@ TEST(Calendar, BuildFailures) {
          {7, ymd(2027, 1, 4), 1},
          "todas as datas da planilha sao anteriores ao inicio da primeira quinzena "
          "(04/01/2027)."},
-        {"text among the dates",
-         {ending_on(ymd(2027, 1, 1)), ending_on(std::string("em breve"))},
-         defaults,
-         "unexpected: a planilha tem, entre as datas de inicio e termino, um valor que nao e "
-         "data: texto 'em breve'"},
-        {"first non-date in collection order is named",
-         {Quadrant{1, 2, "D", "C", {ymd(2027, 1, 1), {}}, {{}, 3.5}, {true, {}}}},
-         defaults,
-         "unexpected: a planilha tem, entre as datas de inicio e termino, um valor que nao e "
-         "data: numero 3.5"},
-        {"a lone non-date",
-         {ending_on(true)},
-         defaults,
-         "unexpected: a planilha tem, entre as datas de inicio e termino, um valor que nao e "
-         "data: valor logico VERDADEIRO"},
-        {"time of day", {ending_on(TimeOfDay{0})}, defaults, "unexpected: "},
-        {"non-zero duration", {ending_on(Duration{1})}, defaults, "unexpected: "},
-        {"date-time", {ending_on(DateTime{ymd(2027, 1, 1), 0})}, defaults, "unexpected: "},
-        {"non-date reported before the no-date-after-START stop",
-         {ending_on(ymd(2020, 1, 1)), ending_on(-1.0)},
-         defaults,
-         "unexpected: "},
         {"period ends on the calendar's last day: the next start does not exist",
          {ending_on(ymd(9999, 12, 31))},
          {14, ymd(9999, 12, 18), 2},
@@ -256,7 +229,6 @@ TEST(Calendar, RunawayCalendarStopsNamingTheCell) {
          defaults,
          1,
          "o calendario teria 2 quinzenas de 14 dias, mais que o limite de 1"},
-        {"non-dates are left to build_periods", {ending_on(std::string("x"))}, defaults, 1, "ok"},
         {"dates before the start make no periods", {ending_on(ymd(1, 1, 1))}, defaults, 1, "ok"},
     };
     for (const Case& c : cases) {
@@ -278,81 +250,12 @@ TEST(Calendar, PeriodLeavingTheCalendarNamesTheLatestCell) {
               "na celula Planejamento!H9 (termino da superestrutura do quadrante 1-2/D-C)");
 }
 
-// Every value that is no date among the collected ones is named with its cell, the first one in
-// the words the run has always used.
-TEST(Calendar, EveryCollectedValueThatIsNoDateIsNamed) {
-    const Date d = ymd(2026, 12, 15);
-    const std::vector<Quadrant> quads = {
-        at_row(4, "D", {d, std::string("20/12/2026")}, {}, {}),
-        at_row(5, "D", {d, {}}, {0.0, {}}, {}),  // a zero is not collected: it fails later
-        at_row(6, "B", {}, {std::string("21/12/2026"), {}}, {{}, true}),
-    };
-    EXPECT_EQ(outcome([&] { build_periods(quads, FortnightSettings{}); }),
-              "unexpected: a planilha tem, entre as datas de inicio e termino, um valor que nao e "
-              "data: texto '20/12/2026' na celula Planejamento!D4 (termino da geotecnia do "
-              "quadrante 1-2/D-C)\n"
-              "Celulas de inicio e termino que nao sao datas (3):\n"
-              "  Planejamento!D4: texto '20/12/2026' (termino da geotecnia do quadrante 1-2/D-C)\n"
-              "  Planejamento!E6: texto '21/12/2026' (inicio da infraestrutura do quadrante "
-              "1-2/B-C)\n"
-              "  Planejamento!H6: valor logico VERDADEIRO (termino da superestrutura do quadrante "
-              "1-2/B-C)");
-
-    // Twenty are listed, the rest counted.
-    std::vector<Quadrant> many;
-    for (std::size_t i = 0; i < 25; ++i) {
-        many.push_back(at_row(4 + i, "D", {TimeOfDay{45000}, Duration{1.5}}, {}, {}));
-    }
-    const std::string got = outcome([&] { build_periods(many, FortnightSettings{}); });
-    EXPECT_EQ(got.substr(0, got.find('\n')),
-              "unexpected: a planilha tem, entre as datas de inicio e termino, um valor que nao e "
-              "data: hora 12:30 na celula Planejamento!C4 (inicio da geotecnia do quadrante "
-              "1-2/D-C)");
-    EXPECT_NE(got.find("\nCelulas de inicio e termino que nao sao datas (50):\n"),
-              std::string::npos);
-    EXPECT_NE(got.find("\n  Planejamento!D13: duracao de 1.5 dias (termino da geotecnia"),
-              std::string::npos)
-        << got;
-    EXPECT_EQ(got.find("Planejamento!C14"), std::string::npos) << got;
-    EXPECT_TRUE(
-        got.ends_with("\n  Planejamento!D13: duracao de 1.5 dias (termino da geotecnia do "
-                      "quadrante 1-2/D-C)\n  e mais 30"))
-        << got;
-}
-
-// While the slides are drawn, a start or end that status cannot compare fails naming its cell
-// and every cell that fails the same way on some slide up to the last one.
-TEST(Calendar, QuadrantStatusNamesTheCellsItCannotCompare) {
-    const Date end02 = ymd(2026, 12, 27);
-    const Date end03 = ymd(2027, 1, 10);
-    const std::vector<Quadrant> quads = {
-        at_row(4, "D", {ymd(2026, 12, 15), {}}, {}, {}),
-        at_row(5, "D", {0.0, {}}, {}, {}),                         // fails at once
-        at_row(6, "B", {}, {ymd(2027, 1, 4), false}, {}),          // fails on period 03
-        at_row(7, "B", {}, {}, {ymd(2027, 2, 1), std::string()}),  // never compared by end03
-        at_row(8, "A", {}, {}, {std::monostate{}, 0.0}),           // no start: never compared
-    };
-    EXPECT_EQ(quadrant_status(quads[0], Activity::geo, end02, quads, end03), Status::andamento);
-    EXPECT_EQ(quadrant_status(quads[2], Activity::inf, end02, quads, end03), Status::none);
-    EXPECT_EQ(outcome([&] { quadrant_status(quads[1], Activity::geo, end02, quads, end03); }),
-              "unexpected: o inicio de uma atividade nao e uma data: numero 0 na celula "
-              "Planejamento!C5 (inicio da geotecnia do quadrante 1-2/D-C)\n"
-              "Celulas de inicio e termino que nao sao datas (2):\n"
-              "  Planejamento!C5: numero 0 (inicio da geotecnia do quadrante 1-2/D-C)\n"
-              "  Planejamento!F6: valor logico FALSO (termino da infraestrutura do quadrante "
-              "1-2/B-C)");
-    // Alone, it is named without a list.
-    EXPECT_EQ(outcome([&] { quadrant_status(quads[2], Activity::inf, end03, {quads[2]}, end03); }),
-              "unexpected: o termino de uma atividade nao e uma data: valor logico FALSO na "
-              "celula Planejamento!F6 (termino da infraestrutura do quadrante 1-2/B-C)");
-}
-
 TEST(Calendar, Status) {
     const Date end02 = ymd(2026, 12, 27);
     const Date end03 = ymd(2027, 1, 10);
-    const CellValue none;
+    const std::optional<Date> none;
     struct Case {
-        CellValue inicio, termino;
+        std::optional<Date> inicio, termino;
         Status at02, at03;
     } cases[] = {
         {none, none, Status::none, Status::none},
@@ -369,17 +272,6 @@ TEST(Calendar, Status) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(status(cases[i].inicio, cases[i].termino, end02), cases[i].at02) << "row " << i;
         EXPECT_EQ(status(cases[i].inicio, cases[i].termino, end03), cases[i].at03) << "row " << i;
-    }
-    // An end that is not a date is looked at only once the activity has started by p_end.
-    EXPECT_EQ(status(none, std::string("x"), end03), Status::none);
-    EXPECT_EQ(status(ymd(2027, 1, 1), 0.0, end02), Status::none);
-    EXPECT_THROW(status(ymd(2027, 1, 1), 0.0, end03), std::runtime_error);
-    EXPECT_THROW(status(ymd(2027, 1, 1), std::string("x"), end03), std::runtime_error);
-    // A start that is not a date fails at once, blank-looking or not.
-    for (const CellValue& v :
-         {CellValue{0.0}, CellValue{std::string()}, CellValue{false}, CellValue{Duration{0}},
-          CellValue{std::string("x")}, CellValue{DateTime{ymd(2026, 12, 1), 0}}}) {
-        EXPECT_THROW(status(v, none, end02), std::runtime_error) << v.index();
     }
 }
 

@@ -38,30 +38,37 @@ TEST(PlanGeometry, DerivedValuesAreExactDoubles) {
     EXPECT_EQ(IM2.col_step, 50.41363636363636);
 }
 
-TEST(PlanGeometry, ColumnAndRowTables) {
-    struct Col {
-        Image img;
-        long long col;
-        double x;
-    } cols[] = {
-        {0, 1, 102.1},   {0, 2, 152.3},   {0, 13, 707.2},  {0, 14, 757.9},
-        {0, 25, 1312.4}, {0, 26, 1363.6}, {1, 26, 83.0},   {1, 27, 132.8},
-        {1, 37, 637.4},  {1, 38, 688.4},  {1, 47, 1142.1}, {1, 48, 1192.1},
-    };
-    for (const Col& c : cols) {
-        EXPECT_EQ(col_px(BUILTIN.images[c.img], c.col), c.x) << c.img << " " << c.col;
-    }
-    EXPECT_EQ(IM1.cols.size(), 26u);
-    EXPECT_EQ(IM2.cols.size(), 23u);
-
-    struct Row {
-        const char* label;
-        double y1, y2;
-    } rows[] = {{"D", 88.8, 72.5},   {"C", 178.3, 161.5},  {"B1", 237.7, 221.5},
-                {"B", 305.3, 288.5}, {"A1", 359.2, 342.5}, {"A", 434.9, 418.5}};
-    for (const Row& r : rows) {
-        EXPECT_EQ(row_px(IM1, r.label), r.y1) << r.label;
-        EXPECT_EQ(row_px(IM2, r.label), r.y2) << r.label;
+// The built-in grid is one site plan drawn on two pictures at one scale: columns 1 to 48 without
+// a gap, column 26 on both; on each picture the columns run left to right evenly spaced and the
+// rows D, C, B1, B, A1, A top to bottom with the same spacings; every grid line lies on the
+// visible part of its picture.
+TEST(PlanGeometry, TheBuiltInGridIsOneEvenGridOnTwoPictures) {
+    EXPECT_EQ(IM1.first_col, 1);
+    EXPECT_EQ(IM1.first_col + static_cast<long long>(IM1.cols.size()) - 1, 26);
+    EXPECT_EQ(IM2.first_col, 26);
+    EXPECT_EQ(IM2.first_col + static_cast<long long>(IM2.cols.size()) - 1, 48);
+    EXPECT_NEAR(IM1.col_step / IM2.col_step, 1, 0.01);
+    const std::vector<std::string> LABELS = {"D", "C", "B1", "B", "A1", "A"};
+    for (const PlanImage* img : {&IM1, &IM2}) {
+        SCOPED_TRACE(img->key);
+        for (std::size_t i = 1; i < img->cols.size(); ++i) {
+            EXPECT_NEAR(img->cols[i] - img->cols[i - 1], img->col_step, 0.05 * img->col_step)
+                << "columns " << i << " and " << i + 1;
+        }
+        EXPECT_GT(img->cols.front(), img->vis_x0);
+        EXPECT_LT(img->cols.back(), (1 - img->at.crop_r) * img->px_size.w);
+        ASSERT_EQ(img->rows.size(), LABELS.size());
+        for (std::size_t i = 0; i < LABELS.size(); ++i) {
+            EXPECT_EQ(img->rows[i].first, LABELS[i]);
+            if (i > 0) {
+                EXPECT_GT(img->rows[i].second, img->rows[i - 1].second) << LABELS[i];
+                EXPECT_NEAR(img->rows[i].second - img->rows[i - 1].second,
+                            IM1.rows[i].second - IM1.rows[i - 1].second, 1.0)
+                    << LABELS[i];
+            }
+        }
+        EXPECT_GT(img->rows.front().second, img->vis_y0);
+        EXPECT_LT(img->rows.back().second, (1 - img->at.crop_b) * img->px_size.h);
     }
 }
 
@@ -345,17 +352,6 @@ TEST(DescribedPlan, QuadrantsGoToTheFirstPictureThatReachesThem) {
               "unexpected: coluna 9 nao existe na imagem \"Sul\"");
     EXPECT_EQ(test::outcome([&] { quad_pixel_rect(plan, 6, 7, "A", "C"); }),
               "unexpected: linha 'C' nao existe na imagem \"Sul\"");
-
-    // The failure of a drawn quadrant names the picture in words.
-    const inputs::Quadrant q{1, 4, "A", "B", {test::ymd(2026, 12, 1), {}}, {}, {}, 7};
-    EXPECT_EQ(test::outcome([&] {
-                  fail_off_grid(plan, "coluna 1 nao existe na imagem \"Centro\"", q, {q},
-                                test::ymd(2026, 12, 31));
-              }),
-              "unexpected: coluna 1 nao existe na imagem \"Centro\" (a imagem \"Centro\" do "
-              "slide de quinzena, colunas 3 a 5 em 'planta.imagens[2]' no JSON de cores); ela foi "
-              "procurada para o quadrante 1-4/A-B da celula Planejamento!B7 (linha 7 da "
-              "planilha)");
 }
 
 TEST(DescribedPlan, PicturesThatShowNothingOrLieFarAwayAreStops) {

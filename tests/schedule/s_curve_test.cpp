@@ -69,14 +69,13 @@ TEST(SCurve, TableOfHandWorkedCases) {
     }
 }
 
-// The workbook's quadrants give three activities each, weighed by activity, with their end dates
-// when they are dates.
+// The workbook's quadrants give three activities each, weighed by activity, with their planned
+// end dates.
 TEST(SCurve, ActivitiesOfTheQuadrants) {
-    using inputs::CellValue;
     inputs::Quadrant q;
-    q.geo = {CellValue(ymd(2026, 12, 1)), CellValue(spreadsheet::DateTime{ymd(2026, 12, 9), 3600})};
-    q.inf = {CellValue(ymd(2026, 12, 10)), CellValue(std::string("em breve"))};
-    q.sup = {CellValue(), CellValue()};
+    q.geo = {ymd(2026, 12, 1), ymd(2026, 12, 9)};
+    q.inf = {ymd(2026, 12, 10), std::nullopt};
+    q.sup = {std::nullopt, std::nullopt};
     inputs::CurveSettings settings;
     settings.weights = {1, 2, 3};
     const std::vector<CurveActivity> got = curve_activities({q}, settings);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "spreadsheet/cell_text.hpp"
 
 namespace quinzenas::spreadsheet {
@@ -47,21 +49,19 @@ TEST(FormatCodeKind, JudgesLettersOutsideQuotesEscapesAndBrackets) {
     for (const auto& c : cases) EXPECT_EQ(format_code_kind(c.code), c.kind) << c.code;
 }
 
+// The built-in formats of spreadsheet files that show a date or a time: 14 to 22, the East Asian
+// dates and times 27 to 36 and 50 to 58, and 45 to 47 (46 elapsed time). Every other id, up to
+// the first custom one and beyond, is a number.
 TEST(BuiltinFormatKind, StandardDateAndTimeIds) {
-    const struct {
-        long id;
-        FormatKind kind;
-    } cases[] = {
-        {0, FormatKind::number},  {2, FormatKind::number},   {13, FormatKind::number},
-        {14, FormatKind::date},   {17, FormatKind::date},    {18, FormatKind::time},
-        {21, FormatKind::time},   {22, FormatKind::date},    {23, FormatKind::number},
-        {26, FormatKind::number}, {27, FormatKind::date},    {32, FormatKind::time},
-        {36, FormatKind::date},   {37, FormatKind::number},  {44, FormatKind::number},
-        {45, FormatKind::time},   {46, FormatKind::elapsed}, {47, FormatKind::time},
-        {49, FormatKind::number}, {50, FormatKind::date},    {55, FormatKind::time},
-        {58, FormatKind::date},   {59, FormatKind::number},  {164, FormatKind::number},
-    };
-    for (const auto& c : cases) EXPECT_EQ(builtin_format_kind(c.id), c.kind) << c.id;
+    const std::set<long> DATES = {14, 15, 16, 17, 22, 27, 28, 29, 30, 31, 36, 50, 51, 54, 57, 58};
+    const std::set<long> TIMES = {18, 19, 20, 21, 32, 33, 34, 35, 45, 47, 52, 53, 55, 56};
+    for (long id = -1; id <= 200; ++id) {
+        const FormatKind expected = DATES.count(id)   ? FormatKind::date
+                                    : TIMES.count(id) ? FormatKind::time
+                                    : id == 46        ? FormatKind::elapsed
+                                                      : FormatKind::number;
+        EXPECT_EQ(builtin_format_kind(id), expected) << id;
+    }
 }
 
 TEST(NumberCellValue, SerialsInBothDateSystems) {

@@ -1,5 +1,5 @@
 #pragma once
-// Overlay markup one shape or one slide at a time, as the tests and fuzz targets build it.
+// Overlay markup one shape or one slide at a time, as the tests build it.
 #include <string>
 #include <vector>
 
@@ -25,14 +25,13 @@ inline std::string make_roundrect_xml(deck::Markup& markup, const std::string& n
     return s;
 }
 
-// The overlays of `p_end` as shape markup, the slide taken as the only one: a failure names the
-// cells that fail by `p_end`.
+// The overlays of `p_end` as shape markup.
 inline std::string overlay_shapes(const schedule::Plan& plan, core::Date p_end,
                                   const std::vector<inputs::Quadrant>& quads, double marker_frac,
                                   deck::Markup& markup) {
     std::string shapes;
-    deck::append_overlays(
-        shapes, deck::plan_overlays(plan, p_end, p_end, quads, marker_frac, markup), markup);
+    deck::append_overlays(shapes, deck::plan_overlays(plan, p_end, quads, marker_frac, markup),
+                          markup);
     return shapes;
 }
 
