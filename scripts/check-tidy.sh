@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 [ -f build/compile_commands.json ] || cmake --preset default >/dev/null
 mapfile -t files < <(git ls-files 'src/*.cpp')
 status=0
+# The quoted command is expanded by the shell xargs starts, once per file.
+# shellcheck disable=SC2016
 printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -I{} sh -c \
   'out=$(clang-tidy-14 -p build --quiet "$1" 2>&1) || { printf "%s\n\n" "$out"; exit 1; }' \
   check-tidy {} || status=$?
