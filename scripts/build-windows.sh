@@ -26,4 +26,4 @@ for dll in $dlls; do
       ;;
   esac
 done
-echo "Gerado: $out/quinzenas.exe (DLLs: $(echo $dlls))"
+echo "Gerado: $out/quinzenas.exe (DLLs: ${dlls//$'\n'/ })"

@@ -28,7 +28,7 @@ esac
 bash scripts/install-deps.sh fuzz
 
 # The fuzz preset of CMakePresets.json builds the fuzz_<target> of each target into build-fuzz.
-build=build-fuzz
+build="build-fuzz"
 targets=(colours workbook deck)
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"

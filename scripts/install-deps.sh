@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named kinds of work need (default: build):
 #   build    the Linux build
-#   test     the tests (GoogleTest, LibreOffice Impress to open our decks, PDF tools,
-#            clang-format for the layout check)
+#   test     the tests (GoogleTest, LibreOffice Impress to open our decks, PDF tools), and the
+#            checks of .ci/run: clang-format for the layout, clang-tidy, shellcheck
 #   windows  the Windows cross build and its tests under Wine
 #   fuzz     clang with its sanitizer and libFuzzer runtimes
 # Quick when everything is already present.
@@ -11,7 +11,10 @@ packages=(g++ cmake make pkgconf libxml2-dev libzip-dev libdeflate-dev nlohmann-
 for kind in "${@:-build}"; do
   case "$kind" in
     build) ;;
-    test) packages+=(libgtest-dev libreoffice-impress poppler-utils python3-openpyxl clang-format) ;;
+    test)
+      packages+=(libgtest-dev libreoffice-impress poppler-utils python3-openpyxl clang-format
+        clang-tidy-14 shellcheck)
+      ;;
     windows)
       packages+=(libgtest-dev wine64 g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev xz-utils
         autoconf automake libtool)

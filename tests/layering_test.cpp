@@ -1,9 +1,11 @@
 // The source folders form layers: each includes only itself and the folders below it. Of the
-// format layers, inputs reaches only the workbook reader and deck only the presentation model;
+// format layers, inputs includes only the workbook reader and deck only the presentation model;
 // the two readers never include each other; only the format layers touch libxml2, and only the
 // package touches libzip. The headers of inputs pass nothing of the workbook reader on, so that
 // no cell value reaches the folders above. This test reads every source file's includes and fails
-// on any that runs against that flow.
+// on any that runs against that flow. It reads no names: deck holds markup as text from the
+// presentation model's writers, and what it names of the package (relationships and their kinds)
+// reaches it through the presentation model's headers.
 #include <gtest/gtest.h>
 
 #include <algorithm>

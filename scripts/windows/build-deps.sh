@@ -52,7 +52,7 @@ if ! have_sources; then
   # deb822 stanzas and one-line entries alike, for the Debian archives only.
   tmp=$(mktemp)
   for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && [ "$(basename "$f")" != quinzenas-deb-src.sources ] || continue
+    if [ ! -f "$f" ] || [ "$(basename "$f")" = quinzenas-deb-src.sources ]; then continue; fi
     awk 'BEGIN { RS = ""; ORS = "\n\n" }
          /(^|\n)Types:[^\n]*deb/ && /(^|\n)URIs:[^\n]*:\/\/[^\/\n]*debian\.org\// {
            sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >>"$tmp"
@@ -60,7 +60,7 @@ if ! have_sources; then
   $sudo install -m 0644 "$tmp" /etc/apt/sources.list.d/quinzenas-deb-src.sources
   : >"$tmp"
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] && [ "$(basename "$f")" != quinzenas-deb-src.list ] || continue
+    if [ ! -f "$f" ] || [ "$(basename "$f")" = quinzenas-deb-src.list ]; then continue; fi
     sed -n -E 's#^deb([[:space:]].*://[^/[:space:]]*debian\.org/.*)$#deb-src\1#p' "$f" >>"$tmp"
   done
   $sudo install -m 0644 "$tmp" /etc/apt/sources.list.d/quinzenas-deb-src.list

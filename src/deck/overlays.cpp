@@ -12,11 +12,9 @@ namespace quinzenas::deck {
 namespace {
 
 using core::Activity;
-using core::ColourKey;
 using core::Date;
 using core::Status;
 using inputs::Quadrant;
-using inputs::Span;
 using schedule::Image;
 
 // A grid corner on one picture.

@@ -249,7 +249,7 @@ XmlDoc copy_document(xmlDoc* doc) {
 xmlNode* append_child(xmlNode* parent, XmlNode child) {
     xmlNode* n = xmlAddChild(parent, child.get());
     if (!n) throw std::runtime_error("falha ao inserir um elemento de marcacao");
-    child.release();
+    static_cast<void>(child.release());  // libxml2 has taken it
     reconcile(n);
     return n;
 }
@@ -262,7 +262,7 @@ xmlNode* prepend_child(xmlNode* parent, XmlNode child) {
 xmlNode* insert_before(xmlNode* sibling, XmlNode child) {
     xmlNode* n = xmlAddPrevSibling(sibling, child.get());
     if (!n) throw std::runtime_error("falha ao inserir um elemento de marcacao");
-    child.release();
+    static_cast<void>(child.release());  // libxml2 has taken it
     reconcile(n);
     return n;
 }

@@ -355,7 +355,7 @@ void write_zip_atomically(const std::string& out_path, const ZipReader& source, 
         }
         throw std::runtime_error("falha ao gravar " + out_path + ": " + zip_strerror(out.get()));
     }
-    out.release();  // zip_close freed it
+    static_cast<void>(out.release());  // zip_close freed it
     replace_with(tmp, out_path);
 }
 

@@ -121,7 +121,7 @@ namespace {
 // copy; `ids` is how it relates.
 Slide finish_copy(Presentation& prs, const PartName& source, const PartName& layout, XmlDoc markup,
                   const CopyPolicy& policy, CopyIds& ids) {
-    const Slide copy = add_slide(prs, layout, std::move(markup));
+    Slide copy = add_slide(prs, layout, std::move(markup));
     ids = relate_copy(prs, source, copy.part, policy);
     std::vector<xmlNode*> leaving;
     redirect(root(copy.doc), ids, leaving);
