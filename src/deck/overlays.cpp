@@ -15,6 +15,7 @@ using core::Activity;
 using core::Date;
 using core::Status;
 using inputs::Quadrant;
+using inputs::Span;
 using schedule::Image;
 
 // A grid corner on one picture.
