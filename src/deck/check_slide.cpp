@@ -143,7 +143,7 @@ void append_drawing(std::string& out, const IdentifiedDrawing& what) {
 
 CheckDrawing check_drawing(const schedule::Plan& plan) {
     CheckDrawing d;
-    d.foot.push_back(
+    d.foot.emplace_back(
         "Conferencia da planta: as colunas e linhas de \"planta\" no JSON de cores. Com a grade "
         "certa, tire \"conferir\".");
     for (std::size_t i = 0; i < plan.images.size(); ++i) draw_picture(d, plan.images[i], i);
@@ -155,8 +155,8 @@ void add_check_slide(presentation::Presentation& prs, presentation::SlideSource&
     const presentation::Slide slide = duplicate_slide(prs, source);
     set_title(slide, CHECK_TITLE);
     IdentifiedDrawing what{check_drawing(plan), {}, presentation::slide_size(prs)};
-    what.ids = take_ids(
-        markup, static_cast<long long>(what.drawing.lines.size() + what.drawing.labels.size() + 1));
+    const std::size_t shapes = what.drawing.lines.size() + what.drawing.labels.size() + 1;
+    what.ids = take_ids(markup, static_cast<long long>(shapes));
     presentation::finish_slide(
         prs, slide, [what = std::move(what)](std::string& out) { append_drawing(out, what); });
 }

@@ -404,7 +404,7 @@ std::string zip_in_memory(const std::vector<MemoryEntry>& entries) {
         }
     }
     if (zip_close(archive.get()) != 0) fail_in_memory("fechar", zip_get_error(archive.get()));
-    archive.release();  // zip_close freed it
+    static_cast<void>(archive.release());  // zip_close freed it
 
     zip_stat_t st;
     zip_stat_init(&st);
