@@ -12,6 +12,7 @@
 #include "presentation/properties.hpp"
 #include "presentation/sections.hpp"
 #include "presentation/shapes.hpp"
+#include "schedule/progress.hpp"
 
 namespace quinzenas::deck {
 
@@ -27,7 +28,8 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
                           const std::vector<inputs::Quadrant>& quads,
                           const inputs::ColourTables& tables,
                           const std::vector<inputs::PlanPicture>& site, Markup& markup,
-                          const SlideProgress& progress) {
+                          const SlideProgress& progress,
+                          const std::optional<core::Date>& status_date) {
     presentation::Presentation prs = presentation::open_presentation(template_path);
     if (presentation::slide_id_entries(prs).size() < 3) {
         throw core::Stop(
@@ -58,20 +60,21 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
         presentation::SlideSource source =
             periods.size() > 1 ? presentation::keep_as_source(first, {TITLE_SHAPE_NAME})
                                : presentation::SlideSource{};
-        set_quinzena_title(first, periods[0]);
-        draw_overlays(
-            prs, first,
-            plan_overlays(plan, periods[0].p_end, last_end, quads, tables.marker_frac, markup),
-            markup);
-        if (progress) progress(++finished, total);
-        for (std::size_t i = 1; i < periods.size(); ++i) {
-            const presentation::Slide copy = duplicate_slide(prs, source);
-            set_quinzena_title(copy, periods[i]);
-            draw_overlays(
-                prs, copy,
-                plan_overlays(plan, periods[i].p_end, last_end, quads, tables.marker_frac, markup),
-                markup);
+        // One fortnight slide: its title, then its overlays.
+        const auto make = [&](const presentation::Slide& slide, const schedule::Period& period) {
+            std::optional<StatusView> view;
+            if (status_date) view = StatusView{period, *status_date};
+            set_quinzena_title(slide, period,
+                               status_date ? schedule::title_suffix(period, *status_date) : "");
+            draw_overlays(prs, slide,
+                          plan_overlays(plan, period.p_end, last_end, quads, tables.marker_frac,
+                                        markup, view),
+                          markup);
             if (progress) progress(++finished, total);
+        };
+        make(first, periods[0]);
+        for (std::size_t i = 1; i < periods.size(); ++i) {
+            make(duplicate_slide(prs, source), periods[i]);
         }
     }
     presentation::move_slide_to_end(prs, CLOSING_IDX);

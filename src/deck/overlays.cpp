@@ -9,6 +9,7 @@
 
 #include "schedule/calendar.hpp"
 #include "schedule/geometry.hpp"
+#include "schedule/progress.hpp"
 
 namespace quinzenas::deck {
 
@@ -66,9 +67,11 @@ struct Drawing {
     const std::vector<Quadrant>& quads;
     Date p_end;
     Date last_end;
+    const std::optional<StatusView>& view;
 };
 
 Status status_of(const Quadrant& q, Activity a, const Drawing& d) {
+    if (d.view) return schedule::slide_status(q, a, d.view->period, d.view->status_date);
     return schedule::quadrant_status(q, a, d.p_end, d.quads, d.last_end);
 }
 
@@ -130,9 +133,9 @@ constexpr std::size_t SHAPE_MARKUP_BYTES = 900;
 }  // namespace
 
 SlideOverlays plan_overlays(const schedule::Plan& plan, Date p_end, Date last_end,
-                            const std::vector<Quadrant>& quads, double marker_frac,
-                            Markup& markup) {
-    const Drawing d{plan, quads, p_end, last_end};
+                            const std::vector<Quadrant>& quads, double marker_frac, Markup& markup,
+                            const std::optional<StatusView>& view) {
+    const Drawing d{plan, quads, p_end, last_end, view};
     SlideOverlays planned;
     plan_rectangles(planned.overlays, d);
     plan_markers(planned.overlays, Activity::inf, "Infraestrutura", d, marker_frac);

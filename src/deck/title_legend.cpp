@@ -55,7 +55,8 @@ std::optional<Shape> group_holding_title(const presentation::Slide& slide) {
 
 }  // namespace
 
-void set_quinzena_title(const presentation::Slide& slide, const schedule::Period& period) {
+void set_quinzena_title(const presentation::Slide& slide, const schedule::Period& period,
+                        const std::string& suffix) {
     const std::optional<Shape> box = presentation::shape_named(slide, TITLE_SHAPE_NAME);
     if (!box) {
         std::string text = "titulo (CaixaDeTexto 5) nao encontrado no slide-modelo: nenhuma forma" +
@@ -72,7 +73,7 @@ void set_quinzena_title(const presentation::Slide& slide, const schedule::Period
             "titulo (CaixaDeTexto 5) sem texto no primeiro paragrafo: a forma 'CaixaDeTexto 5'" +
             in_slide(slide) + " precisa de um trecho de texto no primeiro paragrafo");
     }
-    presentation::set_text(runs.back(), "Quinzena " + schedule::describe_period(period));
+    presentation::set_text(runs.back(), "Quinzena " + schedule::describe_period(period) + suffix);
 }
 
 void update_legend_colors(const presentation::Slide& slide, const inputs::ColourTables& tables) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "core/paths.hpp"
 #include "deck/assembly.hpp"
@@ -9,11 +10,14 @@
 #include "driver/discovery.hpp"
 #include "driver/platform.hpp"
 #include "driver/progress.hpp"
+#include "inputs/actual_dates.hpp"
 #include "inputs/colours.hpp"
+#include "inputs/progress_settings.hpp"
 #include "inputs/site_plan.hpp"
 #include "inputs/workbook.hpp"
 #include "schedule/calendar.hpp"
 #include "schedule/geometry.hpp"
+#include "schedule/progress.hpp"
 
 namespace quinzenas::driver {
 
@@ -53,18 +57,28 @@ void run() {
     const nlohmann::json colours = inputs::load_colours(in.colours);
     const std::string out_path = output_path(folder, in.template_deck);
 
-    // 4. The planning workbook.
+    // 4. The planning workbook, with the actual dates when the colours file keeps them.
+    const std::optional<inputs::ProgressSettings> actual = inputs::read_progress_settings(colours);
     require_not_held(in.workbook, Use::read);
-    const std::vector<inputs::Quadrant> quads = inputs::parse_quads(in.workbook);
+    const std::vector<inputs::Quadrant> quads =
+        inputs::parse_quads(in.workbook, actual ? actual->first_column : 0);
     inputs::check_quads(quads);
 
-    // 5. Fortnight settings and the fortnights.
+    // 5. Fortnight settings and the fortnights, up to the status date.
     const inputs::FortnightSettings settings = inputs::read_fortnight_settings(colours);
     schedule::require_periods_within(quads, settings, schedule::MAX_PERIODS);
-    const std::vector<schedule::Period> periods = schedule::build_periods(quads, settings);
+    std::vector<schedule::Period> periods = schedule::build_periods(quads, settings);
+    if (actual) {
+        inputs::check_actual_dates(quads, actual->first_column, actual->status_date);
+        periods = schedule::extend_periods(std::move(periods), actual->status_date,
+                                           settings.period_days, schedule::MAX_PERIODS,
+                                           "a data de corte " + schedule::fmt(actual->status_date) +
+                                               " (chave realizado.data_corte do arquivo de cores)");
+    }
 
     // 6. Colour tables and overlay markup.
-    const inputs::ColourTables tables = inputs::read_colour_tables(colours);
+    inputs::ColourTables tables = inputs::read_colour_tables(colours);
+    if (actual) inputs::add_late_colours(tables, actual->late);
     // The plan's pictures, when the colours file describes them, are placed where the template
     // shows them; the built-in plan is known now.
     const std::vector<inputs::PlanPicture> site = inputs::read_site_plan(colours);
@@ -75,19 +89,25 @@ void run() {
     // that is found before the work, not after it.
     require_not_held(in.template_deck, Use::read);
     require_not_held(out_path, Use::replace);
-    const std::size_t slides =
-        deck::assemble_deck(in.template_deck, out_path, periods, quads, tables, site, markup,
-                            [&](std::size_t finished, std::size_t total) {
-                                show_progress(progress, finished, total, Clock::now());
-                            });
+    const std::size_t slides = deck::assemble_deck(
+        in.template_deck, out_path, periods, quads, tables, site, markup,
+        [&](std::size_t finished, std::size_t total) {
+            show_progress(progress, finished, total, Clock::now());
+        },
+        actual ? std::optional<core::Date>(actual->status_date) : std::nullopt);
     clear_progress(progress);
 
     // 8. Summary.
     std::cout << "\nOK! Gerado: " << out_path << "\n"
               << "Total de slides: " << slides << "  |  Quinzenas: " << periods.size() << "\n"
               << "Primeira quinzena: " << schedule::describe_period(periods.front()) << "\n"
-              << "Ultima quinzena:   " << schedule::describe_period(periods.back()) << "\n"
-              << std::flush;
+              << "Ultima quinzena:   " << schedule::describe_period(periods.back()) << "\n";
+    if (actual) {
+        std::cout << schedule::late_summary(actual->status_date,
+                                            schedule::count_late(quads, actual->status_date))
+                  << "\n";
+    }
+    std::cout << std::flush;
 }
 
 }  // namespace quinzenas::driver

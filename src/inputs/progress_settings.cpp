@@ -1,8 +1,8 @@
 #include "inputs/progress_settings.hpp"
 
 #include "core/activity.hpp"
-#include "core/text.hpp"
 #include "core/stop.hpp"
+#include "core/text.hpp"
 #include "inputs/colours.hpp"
 
 namespace quinzenas::inputs {
@@ -37,8 +37,8 @@ std::size_t first_column_of(const json& v) {
                    " no JSON de cores deve ser a letra de uma coluna da aba \"Planejamento\" "
                    "depois de H, como \"I\" (a primeira de seis colunas com o inicio e o termino "
                    "realizados da geotecnia, da infraestrutura e da superestrutura, ate " +
-                   core::column_letters(MAX_FIRST_PROGRESS_COLUMN) + "), mas vale " +
-                   shown(v) + ".");
+                   core::column_letters(MAX_FIRST_PROGRESS_COLUMN) + "), mas vale " + shown(v) +
+                   ".");
     }
     return *column;
 }
@@ -71,16 +71,17 @@ std::optional<ProgressSettings> read_progress_settings(const json& doc) {
     const auto section = doc.find(SECTION);
     if (section == doc.end()) return std::nullopt;
     if (!section->is_object()) {
-        throw Stop("a chave realizado do arquivo de cores deve ser um objeto ({ ... }) com "
-                   "\"data_corte\", como {\"data_corte\": \"2027-01-20\"}, mas vale " +
-                   shown(*section) +
-                   ".");
+        throw Stop(
+            "a chave realizado do arquivo de cores deve ser um objeto ({ ... }) com "
+            "\"data_corte\", como {\"data_corte\": \"2027-01-20\"}, mas vale " +
+            shown(*section) + ".");
     }
     ProgressSettings s;
     const auto cut = section->find("data_corte");
     if (cut == section->end()) {
-        throw Stop("falta o campo 'data_corte' em \"realizado\" no JSON de cores (a data da "
-                   "situacao da obra, como \"2027-01-20\").");
+        throw Stop(
+            "falta o campo 'data_corte' em \"realizado\" no JSON de cores (a data da "
+            "situacao da obra, como \"2027-01-20\").");
     }
     s.status_date = date_of(*cut, {SECTION, "data_corte"}, KindFault::stop);
     if (const auto it = section->find("primeira_coluna"); it != section->end()) {

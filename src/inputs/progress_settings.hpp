@@ -11,16 +11,16 @@ namespace quinzenas::inputs {
 
 // The look of late work: its fill, outline and fill opacity, as an activity status's colours.
 struct LateColours {
-    std::string fill = "D7263D";   // six upper-case hex digits
+    std::string fill = "D7263D";    // six upper-case hex digits
     std::string border = "7A0F1E";  // likewise
     long long alpha = 70000;        // 0 to 100000
 };
 
 // The "realizado" section of the colours file: actual dates kept beside the planned ones.
 struct ProgressSettings {
-    core::Date status_date;          // "data_corte", the day the works are looked at
-    std::size_t first_column = 9;    // "primeira_coluna", counted from 1 for column A: I
-    LateColours late;                // "atrasado"
+    core::Date status_date;        // "data_corte", the day the works are looked at
+    std::size_t first_column = 9;  // "primeira_coluna", counted from 1 for column A: I
+    LateColours late;              // "atrasado"
 };
 
 // The first column of the six actual dates may lie no further right than this, so that the last

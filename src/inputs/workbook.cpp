@@ -6,6 +6,7 @@
 #include "core/quote.hpp"
 #include "core/stop.hpp"
 #include "core/text.hpp"
+#include "inputs/actual_dates.hpp"
 #include "spreadsheet/spreadsheet.hpp"
 
 namespace quinzenas::inputs {
@@ -97,9 +98,16 @@ long long column_number(const std::string& digits, std::string_view code, std::s
 }
 
 // What a column of the sheet holds, as the reader's errors name its cells; `column` counts from
-// 1 for column A.
-std::string column_role(std::size_t column) {
+// 1 for column A, `actual_first` is the first column of the actual dates (0 for none).
+std::string column_role(std::size_t column, std::size_t actual_first) {
     if (column == COL_CODE + 1) return "codigo do quadrante";
+    if (actual_first != 0 && column >= actual_first && column < actual_first + ACTUAL_COLUMNS) {
+        const std::size_t at = column - actual_first;
+        return actual_role(at < 2   ? Activity::geo
+                           : at < 4 ? Activity::inf
+                                    : Activity::sup,
+                           at % 2 != 0);
+    }
     if (column < COL_GEO + 1 || column > COLUMNS) return "";
     const std::size_t at = column - 1 - COL_GEO;
     const Activity a = at < 2 ? Activity::geo : at < 4 ? Activity::inf : Activity::sup;
@@ -110,7 +118,27 @@ Span span_at(const std::vector<CellValue>& cells, std::size_t column) {
     return Span{to_date(cells[column]), to_date(cells[column + 1])};
 }
 
+// An actual start or end: its day, or empty for a cell that holds none (empty, or a value that
+// counts as blank); any other value is kept in `undated`.
+CellValue actual_at(const std::vector<CellValue>& cells, std::size_t index,
+                    std::vector<UndatedActual>& undated, std::size_t quad, Activity a, bool end) {
+    CellValue v = to_date(cells[index]);
+    if (std::holds_alternative<core::Date>(v)) return v;
+    if (!counts_as_blank(v)) undated.push_back({quad, a, end, std::move(v)});
+    return CellValue{};
+}
+
+Span actual_span_at(const std::vector<CellValue>& cells, std::size_t index,
+                    std::vector<UndatedActual>& undated, std::size_t quad, Activity a) {
+    return Span{actual_at(cells, index, undated, quad, a, false),
+                actual_at(cells, index + 1, undated, quad, a, true)};
+}
+
 }  // namespace
+
+const Span& actual_span_of(const Quadrant& q, Activity a) {
+    return a == Activity::geo ? q.geo_real : a == Activity::inf ? q.inf_real : q.sup_real;
+}
 
 const Span& span_of(const Quadrant& q, Activity a) {
     switch (a) {
@@ -149,11 +177,22 @@ CellValue to_date(const CellValue& v) {
     return v;
 }
 
-std::vector<Quadrant> parse_quads(const std::string& path) {
+std::vector<Quadrant> parse_quads(const std::string& path, std::size_t actual_first_column) {
     const std::regex& code_pattern = pat();
     std::vector<Quadrant> quads;
+    // Columns B to H, and with actual dates up to their last, leaving out what lies between.
+    spreadsheet::CellWindow window{FIRST_ROW, COL_CODE + 1, COLUMNS};
+    if (actual_first_column != 0) {
+        window.last_column = actual_first_column + ACTUAL_COLUMNS - 1;
+        if (actual_first_column > COLUMNS + 1) {
+            window.gap_first = COLUMNS + 1;
+            window.gap_last = actual_first_column - 1;
+        }
+    }
+    const std::size_t actual = actual_first_column == 0 ? 0 : actual_first_column - 1;
+    std::vector<UndatedActual> undated;
     spreadsheet::read_sheet(
-        path, SHEET_NAME, spreadsheet::CellWindow{FIRST_ROW, COL_CODE + 1, COLUMNS},
+        path, SHEET_NAME, window,
         [&](std::size_t row, const std::vector<CellValue>& cells) {
             const auto* text = std::get_if<std::string>(&cells[COL_CODE]);
             if (!text) return;
@@ -183,10 +222,19 @@ std::vector<Quadrant> parse_quads(const std::string& path) {
             q.geo = span_at(cells, COL_GEO);
             q.inf = span_at(cells, COL_INF);
             q.sup = span_at(cells, COL_SUP);
+            if (actual_first_column != 0) {
+                const std::size_t at = quads.size();
+                q.geo_real = actual_span_at(cells, actual, undated, at, Activity::geo);
+                q.inf_real = actual_span_at(cells, actual + 2, undated, at, Activity::inf);
+                q.sup_real = actual_span_at(cells, actual + 4, undated, at, Activity::sup);
+            }
             q.row = row;
             quads.push_back(std::move(q));
         },
-        column_role);
+        [actual_first_column](std::size_t column) {
+            return column_role(column, actual_first_column);
+        });
+    if (!undated.empty()) fail_undated_actual(undated, quads, actual_first_column);
     return quads;
 }
 

@@ -13,6 +13,11 @@ using std::chrono::sys_days;
 
 long long day_number(Date d) { return sys_days{d}.time_since_epoch().count(); }
 
+std::optional<Date> day_of(const inputs::CellValue& v) {
+    const Date* d = std::get_if<Date>(&v);
+    return d ? std::optional<Date>(*d) : std::nullopt;
+}
+
 }  // namespace
 
 Standing standing_of(const Period& p, Date status_date) {
@@ -41,6 +46,32 @@ Status drawn_status(const Dates& planned, const Dates& actual, const Period& p, 
     const Date e = standing == Standing::before ? p.p_end : status_date;
     const Status done = status_at(actual, e);
     return core::rank_of(status_at(planned, e)) > core::rank_of(done) ? Status::atrasado : done;
+}
+
+Dates planned_dates(const inputs::Quadrant& q, Activity a) {
+    const inputs::Span& s = inputs::span_of(q, a);
+    return {day_of(s.start), day_of(s.end)};
+}
+
+Dates actual_dates(const inputs::Quadrant& q, Activity a) {
+    const inputs::Span& s = inputs::actual_span_of(q, a);
+    return {day_of(s.start), day_of(s.end)};
+}
+
+Status slide_status(const inputs::Quadrant& q, Activity a, const Period& p, Date status_date) {
+    return drawn_status(planned_dates(q, a), actual_dates(q, a), p, status_date);
+}
+
+LateCount count_late(const std::vector<inputs::Quadrant>& quads, Date status_date) {
+    LateCount late;
+    for (const inputs::Quadrant& q : quads) {
+        for (const Activity a : {Activity::geo, Activity::inf, Activity::sup}) {
+            if (!late_at(planned_dates(q, a), actual_dates(q, a), status_date)) continue;
+            ++late.total;
+            ++late.by_activity[static_cast<std::size_t>(a)];
+        }
+    }
+    return late;
 }
 
 std::string title_suffix(const Period& p, Date status_date) {

@@ -6,6 +6,7 @@
 
 #include "core/activity.hpp"
 #include "core/date.hpp"
+#include "inputs/workbook.hpp"
 #include "schedule/calendar.hpp"
 
 namespace quinzenas::schedule {
@@ -36,6 +37,13 @@ bool late_at(const Dates& planned, const Dates& actual, Date e);
 // on by the status date keeps its actual status (done work never disappears from a later slide).
 Status drawn_status(const Dates& planned, const Dates& actual, const Period& p, Date status_date);
 
+// The planned and the actual dates of activity `a` of `q`.
+Dates planned_dates(const inputs::Quadrant& q, core::Activity a);
+Dates actual_dates(const inputs::Quadrant& q, core::Activity a);
+
+// drawn_status of activity `a` of `q`.
+Status slide_status(const inputs::Quadrant& q, core::Activity a, const Period& p, Date status_date);
+
 // What follows a fortnight slide's title: " - situacao em 20/01/2027" on the fortnight holding
 // the status date, " - previsto" on those after it, nothing on those before.
 std::string title_suffix(const Period& p, Date status_date);
@@ -45,6 +53,9 @@ struct LateCount {
     long long total = 0;
     std::array<long long, 3> by_activity{};
 };
+
+// The quadrant activities of `quads` late on the status date.
+LateCount count_late(const std::vector<inputs::Quadrant>& quads, Date status_date);
 
 // The summary's line of late work: "Atrasadas em 20/01/2027: 3 (geotecnia 1, infraestrutura 2,
 // superestrutura 0)".

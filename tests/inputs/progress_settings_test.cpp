@@ -15,7 +15,8 @@ using test::ymd;
 
 TEST(ProgressSettings, NoneWithoutTheSectionAndDefaultsBesideTheStatusDate) {
     EXPECT_FALSE(read_progress_settings(json::parse(R"({"quinzena": {}})")));
-    const auto s = read_progress_settings(json::parse(R"({"realizado": {"data_corte": "2027-01-20"}})"));
+    const auto s =
+        read_progress_settings(json::parse(R"({"realizado": {"data_corte": "2027-01-20"}})"));
     ASSERT_TRUE(s);
     EXPECT_EQ(s->status_date, ymd(2027, 1, 20));
     EXPECT_EQ(s->first_column, 9u);
