@@ -8,8 +8,10 @@
 #include "../tests/support/dates.hpp"
 #include "../tests/support/overlay_markup.hpp"
 #include "deck/assembly.hpp"
+#include "deck/curve_slide.hpp"
 #include "deck/markup.hpp"
 #include "inputs/colours.hpp"
+#include "inputs/curve_settings.hpp"
 #include "inputs/site_plan.hpp"
 #include "inputs/workbook.hpp"
 #include "schedule/calendar.hpp"
@@ -78,6 +80,11 @@ inline void run_colours(const std::string& path) {
         fmt(p.p_start);
         fmt(p.p_end);
     }
+    // The S-curve's settings give its values and its chart's markup.
+    if (const std::optional<Curve> curve =
+            curve_of(read_curve_settings(doc), fixed_quads(), periods, tables)) {
+        presentation::chart_markup(curve_chart(*curve, periods), "rId1");
+    }
 
     const ColourKey key{Activity::inf, Status::andamento};
     for (const PlanImage& img : plan.images) {
@@ -109,13 +116,14 @@ inline void run_workbook(const std::string& path) {
 }
 
 // The template deck: the output assembled from it (stage 7) with a fixed valid planning of three
-// fortnights and the example's colours, saved at `output_path`.
+// fortnights, the example's colours and the S-curve slide, saved at `output_path`.
 inline void run_deck(const std::string& template_path, const std::string& output_path) {
     static const ColourTables tables = read_colour_tables(nlohmann::json::parse(FIXED_COLOURS));
     static const std::vector<Quadrant> quads = fixed_quads();
     static const std::vector<Period> periods = build_periods(quads, FortnightSettings{});
     Markup markup = make_markup(tables);
-    assemble_deck(template_path, output_path, periods, quads, tables, {}, markup);
+    static const std::optional<Curve> curve = curve_of(CurveSettings{}, quads, periods, tables);
+    assemble_deck(template_path, output_path, periods, quads, tables, {}, markup, {}, curve);
 }
 
 }  // namespace quinzenas::fuzz

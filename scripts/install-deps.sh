@@ -11,7 +11,7 @@ packages=(g++ cmake make pkgconf libxml2-dev libzip-dev libdeflate-dev nlohmann-
 for kind in "${@:-build}"; do
   case "$kind" in
     build) ;;
-    test) packages+=(libgtest-dev libreoffice-impress poppler-utils clang-format) ;;
+    test) packages+=(libgtest-dev libreoffice-impress poppler-utils python3-openpyxl clang-format) ;;
     windows)
       packages+=(libgtest-dev wine64 g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev xz-utils
         autoconf automake libtool)

@@ -28,7 +28,7 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
                           const std::vector<inputs::Quadrant>& quads,
                           const inputs::ColourTables& tables,
                           const std::vector<inputs::PlanPicture>& site, Markup& markup,
-                          const SlideProgress& progress,
+                          const SlideProgress& progress, const std::optional<Curve>& curve,
                           const std::optional<core::Date>& status_date) {
     presentation::Presentation prs = presentation::open_presentation(template_path);
     if (presentation::slide_id_entries(prs).size() < 3) {
@@ -52,29 +52,41 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
     // recoloured, the template's title), kept apart as its markup, so that the fortnight slide
     // can be finished first; copies differ in their title only, so all but its shape is held once
     // for them all.
-    const std::size_t total = presentation::slide_id_entries(prs).size() - 1 + periods.size();
-    std::size_t finished = total - periods.size();
+    const std::size_t total =
+        presentation::slide_id_entries(prs).size() - 1 + periods.size() + (curve ? 1 : 0);
+    std::size_t finished = total - periods.size() - (curve ? 1 : 0);
     if (!periods.empty()) {
         const core::Date last_end = periods.back().p_end;
         const presentation::Slide first = presentation::slide_at(prs, TEMPLATE_IDX);
         presentation::SlideSource source =
             periods.size() > 1 ? presentation::keep_as_source(first, {TITLE_SHAPE_NAME})
                                : presentation::SlideSource{};
-        // One fortnight slide: its title, then its overlays.
-        const auto make = [&](const presentation::Slide& slide, const schedule::Period& period) {
-            std::optional<StatusView> view;
-            if (status_date) view = StatusView{period, *status_date};
+        // A fortnight slide's title, then its overlays.
+        const auto title = [&](const presentation::Slide& slide, const schedule::Period& period) {
             set_quinzena_title(slide, period,
                                status_date ? schedule::title_suffix(period, *status_date) : "");
+        };
+        const auto draw = [&](const presentation::Slide& slide, const schedule::Period& period) {
+            std::optional<StatusView> view;
+            if (status_date) view = StatusView{period, *status_date};
             draw_overlays(prs, slide,
                           plan_overlays(plan, period.p_end, last_end, quads, tables.marker_frac,
                                         markup, view),
                           markup);
             if (progress) progress(++finished, total);
         };
-        make(first, periods[0]);
+        title(first, periods[0]);
+        const std::optional<CurveSlideSource> curve_source =
+            curve ? std::optional(keep_for_curve(prs, first, plan)) : std::nullopt;
+        draw(first, periods[0]);
         for (std::size_t i = 1; i < periods.size(); ++i) {
-            make(duplicate_slide(prs, source), periods[i]);
+            const presentation::Slide copy = duplicate_slide(prs, source);
+            title(copy, periods[i]);
+            draw(copy, periods[i]);
+        }
+        if (curve_source) {
+            add_curve_slide(prs, *curve_source, *curve, periods);
+            if (progress) progress(++finished, total);
         }
     }
     presentation::move_slide_to_end(prs, CLOSING_IDX);

@@ -6,12 +6,14 @@
 
 #include "core/paths.hpp"
 #include "deck/assembly.hpp"
+#include "deck/curve_slide.hpp"
 #include "deck/markup.hpp"
 #include "driver/discovery.hpp"
 #include "driver/platform.hpp"
 #include "driver/progress.hpp"
 #include "inputs/actual_dates.hpp"
 #include "inputs/colours.hpp"
+#include "inputs/curve_settings.hpp"
 #include "inputs/progress_settings.hpp"
 #include "inputs/site_plan.hpp"
 #include "inputs/workbook.hpp"
@@ -84,6 +86,10 @@ void run() {
     const std::vector<inputs::PlanPicture> site = inputs::read_site_plan(colours);
     if (site.empty()) schedule::require_marker_fits(schedule::builtin_plan(), tables.marker_frac);
     deck::Markup markup = deck::make_markup(tables);
+    // The S-curve slide, when the colours file asks for it.
+    const std::optional<deck::Curve> curve =
+        deck::curve_of(inputs::read_curve_settings(colours), quads, periods, tables,
+                       actual ? std::optional<core::Date>(actual->status_date) : std::nullopt);
 
     // 7. The output deck. An earlier output that another program shows could not be replaced:
     // that is found before the work, not after it.
@@ -94,7 +100,7 @@ void run() {
         [&](std::size_t finished, std::size_t total) {
             show_progress(progress, finished, total, Clock::now());
         },
-        actual ? std::optional<core::Date>(actual->status_date) : std::nullopt);
+        curve, actual ? std::optional<core::Date>(actual->status_date) : std::nullopt);
     clear_progress(progress);
 
     // 8. Summary.

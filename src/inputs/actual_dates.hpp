@@ -37,8 +37,7 @@ struct UndatedActual {
 // The Stop for actual dates that are no dates, naming the first one's cell and value, and then
 // every one of them.
 [[noreturn]] void fail_undated_actual(const std::vector<UndatedActual>& undated,
-                                      const std::vector<Quadrant>& quads,
-                                      std::size_t first_column);
+                                      const std::vector<Quadrant>& quads, std::size_t first_column);
 
 // The actual dates against each other and the status date: an end without a start, an end
 // before its start, a date after the status date are Stops naming the first such cell and its

@@ -158,6 +158,15 @@ void Package::add_part(const PartName& name, const std::string& type, XmlDoc doc
     types_.add_override(name, type);
 }
 
+void Package::add_finished_part(const PartName& name, const std::string& type,
+                                std::string content) {
+    const std::size_t at = add(name, Finished{});
+    // Relationships given to the name before the part was added stay.
+    rels_.try_emplace(name, Relationships(name));
+    types_.add_override(name, type);
+    submit(at, std::move(content));
+}
+
 PartName Package::new_part_name(const std::string& stem, const std::string& extension,
                                 long long first) {
     long long& n =

@@ -64,6 +64,11 @@ class Package {
 
     // Adds a new part with its markup and content type.
     void add_part(const PartName& name, const std::string& type, XmlDoc doc);
+    // Adds a new part whose content is final as given (markup written beforehand, or bytes such as
+    // an embedded package), with its content type, and hands it over to be compressed. It cannot
+    // be edited; relationships from it (given before it was added, or after) are written at the
+    // save.
+    void add_finished_part(const PartName& name, const std::string& type, std::string content);
 
     // A name for a new part: `stem`, a number, `extension` ("ppt/slides/slide", ".xml"), the
     // first number from `first` on (and past the names given before) that names neither a part

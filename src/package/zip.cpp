@@ -359,4 +359,66 @@ void write_zip_atomically(const std::string& out_path, const ZipReader& source, 
     replace_with(tmp, out_path);
 }
 
+namespace {
+
+struct ZipSourceFree {
+    void operator()(zip_source_t* s) const { zip_source_free(s); }
+};
+using ZipSourceHandle = std::unique_ptr<zip_source_t, ZipSourceFree>;
+
+// 2000-01-01 00:00 UTC: a date every zip program can write as its own, whatever the time zone.
+constexpr time_t MEMORY_ENTRY_TIME = 946684800;
+
+[[noreturn]] void fail_in_memory(const std::string& what, zip_error_t* error) {
+    throw std::runtime_error("falha ao montar um pacote zip na memoria (" + what +
+                             "): " + zip_error_strerror(error));
+}
+
+}  // namespace
+
+std::string zip_in_memory(const std::vector<MemoryEntry>& entries) {
+    zip_error_t error;
+    zip_error_init(&error);
+    ZipSourceHandle buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
+    if (!buffer) fail_in_memory("buffer", &error);
+    // The archive frees its source when it closes; the buffer is kept to be read afterwards.
+    zip_source_keep(buffer.get());
+    ZipHandle archive(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error));
+    if (!archive) {
+        zip_source_free(buffer.get());  // the reference the archive would have taken
+        fail_in_memory("abrir", &error);
+    }
+    for (const MemoryEntry& e : entries) {
+        zip_source_t* src = zip_source_buffer(archive.get(), e.content.data(), e.content.size(), 0);
+        if (!src) fail_in_memory(e.name, zip_get_error(archive.get()));
+        const zip_int64_t index =
+            zip_file_add(archive.get(), e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(src);
+            fail_in_memory(e.name, zip_get_error(archive.get()));
+        }
+        const auto at = static_cast<zip_uint64_t>(index);
+        if (zip_set_file_compression(archive.get(), at, ZIP_CM_DEFLATE, 0) != 0 ||
+            zip_file_set_mtime(archive.get(), at, MEMORY_ENTRY_TIME, 0) != 0) {
+            fail_in_memory(e.name, zip_get_error(archive.get()));
+        }
+    }
+    if (zip_close(archive.get()) != 0) fail_in_memory("fechar", zip_get_error(archive.get()));
+    archive.release();  // zip_close freed it
+
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(buffer.get(), &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        zip_source_open(buffer.get()) != 0) {
+        fail_in_memory("ler", zip_source_error(buffer.get()));
+    }
+    std::string bytes(static_cast<std::size_t>(st.size), '\0');
+    const zip_int64_t read = zip_source_read(buffer.get(), bytes.data(), st.size);
+    zip_source_close(buffer.get());
+    if (read < 0 || static_cast<zip_uint64_t>(read) != st.size) {
+        fail_in_memory("ler", zip_source_error(buffer.get()));
+    }
+    return bytes;
+}
+
 }  // namespace quinzenas::package

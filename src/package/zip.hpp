@@ -64,4 +64,15 @@ using OutEntryAt = std::function<OutEntry(std::size_t at)>;
 void write_zip_atomically(const std::string& out_path, const ZipReader& source, std::size_t count,
                           const OutEntryAt& entry_at);
 
+// One entry of an archive written into memory: its name and its whole content.
+struct MemoryEntry {
+    std::string name;
+    std::string content;
+};
+
+// The bytes of an archive of `entries`, in their order, deflated and each dated 1 January 2000,
+// so that the same entries always give the same bytes: a small package made whole in memory (a
+// chart's embedded workbook).
+std::string zip_in_memory(const std::vector<MemoryEntry>& entries);
+
 }  // namespace quinzenas::package

@@ -4,6 +4,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlschemas.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -52,6 +53,14 @@ constexpr const char* PRESENTATION_MAIN_TYPE =
     "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml";
 constexpr const char* SLIDE_TYPE =
     "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
+constexpr const char* NS_CHART = "http://schemas.openxmlformats.org/drawingml/2006/chart";
+constexpr const char* CHART_TYPE =
+    "application/vnd.openxmlformats-officedocument.drawingml.chart+xml";
+// An embedded workbook, and the parts of a workbook that the checks validate.
+constexpr const char* WORKBOOK_PACKAGE_TYPE =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+constexpr const char* WORKSHEET_TYPE =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 
 // Relationship types (their last segment) whose target belongs to the one slide that relates
 // it: charts, the SmartArt parts, embedded objects and packages, VML drawings, tags, comments
@@ -69,6 +78,8 @@ const std::set<std::string> SHARED_TYPES = {"image",       "audio",       "video
                                             "slideMaster", "notesMaster", "theme", "font"};
 
 constexpr const char* PML_XSD = "pml.xsd";
+constexpr const char* CHART_XSD = "dml-chart.xsd";
+constexpr const char* SML_XSD = "sml.xsd";
 constexpr const char* CONTENT_TYPES_XSD = "opc-contentTypes.xsd";
 constexpr const char* RELATIONSHIPS_XSD = "opc-relationships.xsd";
 
@@ -280,6 +291,15 @@ void strip_element(xmlNode* el, bool in_ext) {
             c = c->next;
         }
     }
+}
+
+// Desktop presentation programs write a chart's extension list (c:chart/c:extLst) before
+// c:showDLblsOverMax, where the schema wants it last; it is moved there before validation, as
+// every reader takes it.
+void put_chart_extensions_last(xmlDoc* doc) {
+    xmlNode* chart = first_child(root(doc), NS_CHART, "chart");
+    xmlNode* ext = first_child(chart, NS_CHART, "extLst");
+    if (ext && ext != last_element_child(chart)) move_to_end(ext);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -826,9 +846,8 @@ void check_media_stored_once(const View& v, Problems& out) {
     }
 }
 
-Problems check(const std::string& path, const std::string& schemas_dir) {
-    Problems out;
-    View v;
+// Opens the package at `path` and indexes its entries; false when it cannot be read.
+bool open_view(const std::string& path, View& v, Problems& out) {
     try {
         v.zip = open_zip(path);
         for (const std::string& name : entry_names(v.zip)) {
@@ -841,8 +860,92 @@ Problems check(const std::string& path, const std::string& schemas_dir) {
             }
         }
     } catch (const std::runtime_error& e) {
-        return {path + ": pacote ilegivel: " + e.what()};
+        out.push_back(path + ": pacote ilegivel: " + e.what());
+        return false;
     }
+    return true;
+}
+
+// A workbook package (.xlsx) as every package is checked (content types, relationships and the
+// references to them), with its main part and its worksheets validated against sml.xsd.
+Problems check_workbook_package(const std::string& path, const std::optional<fs::path>& schemas) {
+    Problems out;
+    View v;
+    if (!open_view(path, v, out)) return out;
+    check_content_types(v, schemas, out);
+    load_relationships(v, schemas, out);
+    const std::vector<const Rel*> office = rels_of_type(v, "", REL_OFFICE_DOCUMENT);
+    if (office.empty()) out.push_back("_rels/.rels: sem relacao officeDocument");
+    const std::string main_part = office.empty() ? "" : office.front()->target_part;
+    for (const auto& [part, entry] : v.parts) {
+        const std::optional<std::string> type = content_type_of(v, part);
+        if (part == CONTENT_TYPES_PART || is_rels_part(part) || !type || !is_xml_type(*type)) {
+            continue;
+        }
+        XmlDoc doc = parse_part(v, part, out);
+        if (!doc) continue;
+        check_references(v, part, root(doc.get()), out);
+        if (part != main_part && *type != WORKSHEET_TYPE) continue;
+        strip_markup_compatibility(doc.get());
+        validate(doc.get(), schemas, SML_XSD, part, out);
+    }
+    return out;
+}
+
+// The bytes of an embedded package in a file of their own, removed with the object.
+struct TempCopy {
+    fs::path path;
+    explicit TempCopy(const std::string& bytes) {
+        std::string pattern = (fs::temp_directory_path() / "quinzenas-check-XXXXXX").string();
+        const int fd = mkstemp(pattern.data());
+        if (fd < 0) throw std::runtime_error("mkstemp falhou");
+        path = pattern;
+        const bool written =
+            write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        close(fd);
+        if (!written) throw std::runtime_error("falha ao gravar " + pattern);
+    }
+    ~TempCopy() {
+        std::error_code ec;
+        fs::remove(path, ec);
+    }
+    TempCopy(const TempCopy&) = delete;
+    TempCopy& operator=(const TempCopy&) = delete;
+};
+
+Problems check_workbook_bytes(const std::string& bytes, const std::string& name,
+                              const std::optional<fs::path>& schemas) {
+    const TempCopy copy(bytes);
+    Problems out;
+    for (const std::string& problem : check_workbook_package(copy.path.string(), schemas)) {
+        out.push_back(name + "!" + problem);
+    }
+    return out;
+}
+
+// Every embedded workbook (.xlsx) of the deck is checked as a workbook package, its problems
+// named "<part>!<its part>: ...".
+void check_embedded_workbooks(const View& v, const std::optional<fs::path>& schemas,
+                              Problems& out) {
+    for (const auto& [part, entry] : v.parts) {
+        if (content_type_of(v, part) != WORKBOOK_PACKAGE_TYPE) continue;
+        std::string bytes;
+        try {
+            bytes = read_entry(v.zip, entry);
+        } catch (const std::runtime_error& e) {
+            out.push_back(part + ": " + e.what());
+            continue;
+        }
+        for (std::string& problem : check_workbook_bytes(bytes, part, schemas)) {
+            out.push_back(std::move(problem));
+        }
+    }
+}
+
+Problems check(const std::string& path, const std::string& schemas_dir) {
+    Problems out;
+    View v;
+    if (!open_view(path, v, out)) return out;
     const std::optional<fs::path> schemas = schema_folder(schemas_dir, out);
 
     check_content_types(v, schemas, out);
@@ -868,6 +971,12 @@ Problems check(const std::string& path, const std::string& schemas_dir) {
         XmlDoc doc = parse_part(v, part, out);
         if (!doc) continue;
         check_references(v, part, root(doc.get()), out);
+        if (*type == CHART_TYPE) {
+            strip_markup_compatibility(doc.get());
+            put_chart_extensions_last(doc.get());
+            validate(doc.get(), schemas, CHART_XSD, part, out);
+            continue;
+        }
         const bool is_main = part == main_part;
         if (!is_main && !slides.count(part)) continue;
         if (is_main) {
@@ -886,6 +995,7 @@ Problems check(const std::string& path, const std::string& schemas_dir) {
     check_slide_count(v, main_part, out);
     check_media_stored_once(v, out);
     check_pptx_kind(v, main_part, out);
+    check_embedded_workbooks(v, schemas, out);
     return out;
 }
 
@@ -902,6 +1012,30 @@ std::vector<std::string> check_package(const std::string& pptx_path,
 
 std::vector<std::string> check_package(const std::string& pptx_path) {
     return check(pptx_path, SCHEMAS_DIR);
+}
+
+std::vector<std::string> check_workbook(const std::string& xlsx_bytes, const std::string& name) {
+    Problems out;
+    const std::optional<fs::path> schemas = schema_folder(SCHEMAS_DIR, out);
+    for (std::string& problem : check_workbook_bytes(xlsx_bytes, name, schemas)) {
+        out.push_back(std::move(problem));
+    }
+    return out;
+}
+
+std::vector<std::string> check_markup(const std::string& markup, const char* xsd,
+                                      const std::string& name) {
+    Problems out;
+    const std::optional<fs::path> schemas = schema_folder(SCHEMAS_DIR, out);
+    XmlDoc doc;
+    try {
+        doc = parse_xml(markup, name);
+    } catch (const std::runtime_error& e) {
+        return {name + ": " + e.what()};
+    }
+    strip_markup_compatibility(doc.get());
+    validate(doc.get(), schemas, xsd, name, out);
+    return out;
 }
 
 void expect_clean_package(const std::string& path, std::source_location where) {

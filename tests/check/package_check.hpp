@@ -11,10 +11,11 @@ namespace quinzenas::test {
 // an empty list means the package is clean.
 //
 // Schemas (from the schemas folder the test binary is built with): the main part (found through
-// the package's officeDocument relationship) and every slide against pml.xsd, after the
-// markup-compatibility pre-pass; [Content_Types].xml against opc-contentTypes.xsd; every .rels
-// part against opc-relationships.xsd. When the folder is missing, schema validation is skipped
-// with one note on stderr, unless the environment variable CI is set: then it is a problem.
+// the package's officeDocument relationship) and every slide against pml.xsd, every chart part
+// against dml-chart.xsd, after the markup-compatibility pre-pass; every embedded workbook
+// (.xlsx) as check_workbook checks it; [Content_Types].xml against opc-contentTypes.xsd; every
+// .rels part against opc-relationships.xsd. When the folder is missing, schema validation is
+// skipped with one note on stderr, unless the environment variable CI is set: then it is a problem.
 //
 // Package rules the schemas do not see: every part has a content type, no Default or Override is
 // given twice and no Override names a missing part; relationship ids are unique per part and
@@ -35,6 +36,16 @@ std::vector<std::string> check_package(const std::string& pptx_path);
 // The same with another schemas folder.
 std::vector<std::string> check_package(const std::string& pptx_path,
                                        const std::string& schemas_dir);
+
+// An embedded workbook (.xlsx), given as its bytes, checked as the deck's embedded workbooks are:
+// content types, relationships and references to them, its main part and worksheets against
+// sml.xsd; each problem named "<name>!<part>: ...".
+std::vector<std::string> check_workbook(const std::string& xlsx_bytes, const std::string& name);
+
+// Markup validated against the schema `xsd` of the schemas folder (dml-chart.xsd, sml.xsd), after
+// the markup-compatibility pre-pass; each problem named "<name> (<xsd>): ...".
+std::vector<std::string> check_markup(const std::string& markup, const char* xsd,
+                                      const std::string& name);
 
 // Reports each problem of the package as a GoogleTest failure at the caller's line.
 void expect_clean_package(const std::string& path,
