@@ -10,12 +10,15 @@
 #include "deck/assembly.hpp"
 #include "deck/curve_slide.hpp"
 #include "deck/markup.hpp"
+#include "inputs/actual_dates.hpp"
 #include "inputs/colours.hpp"
 #include "inputs/curve_settings.hpp"
+#include "inputs/progress_settings.hpp"
 #include "inputs/site_plan.hpp"
 #include "inputs/workbook.hpp"
 #include "schedule/calendar.hpp"
 #include "schedule/geometry.hpp"
+#include "schedule/progress.hpp"
 
 namespace quinzenas::fuzz {
 
@@ -63,7 +66,9 @@ inline constexpr const char* FIXED_COLOURS = R"({
 inline void run_colours(const std::string& path) {
     const nlohmann::json doc = load_colours(path);
     const FortnightSettings settings = read_fortnight_settings(doc);
-    const ColourTables tables = read_colour_tables(doc);
+    ColourTables tables = read_colour_tables(doc);
+    const std::optional<ProgressSettings> actual = read_progress_settings(doc);
+    if (actual) add_late_colours(tables, actual->late);
     // A plan of the colours file is taken as lying on a slide-sized rectangle.
     const std::vector<PlanPicture> site = read_site_plan(doc);
     const Plan plan = site.empty()
@@ -74,11 +79,18 @@ inline void run_colours(const std::string& path) {
     Markup markup = make_markup(tables);
 
     require_periods_within(fixed_quads(), settings, MAX_PERIODS);
-    const std::vector<Period> periods = build_periods(fixed_quads(), settings);
+    std::vector<Period> periods = build_periods(fixed_quads(), settings);
+    // The status date extends the calendar and titles the fortnights.
+    if (actual) {
+        periods = extend_periods(std::move(periods), actual->status_date, settings.period_days,
+                                 MAX_PERIODS, "a data de corte");
+        late_summary(actual->status_date, count_late(fixed_quads(), actual->status_date));
+    }
     for (const Period& p : {periods.front(), periods.back()}) {
         fmt_num(p.num);
         fmt(p.p_start);
         fmt(p.p_end);
+        if (actual) title_suffix(p, actual->status_date);
     }
     // The S-curve's settings give its values and its chart's markup.
     if (const std::optional<Curve> curve =
@@ -100,8 +112,12 @@ inline void run_colours(const std::string& path) {
 // settings built (stage 5), and what the overlays look up for each quadrant: its rectangle on the
 // plan and its statuses on the first and last fortnight's last day.
 inline void run_workbook(const std::string& path) {
-    const std::vector<Quadrant> quads = parse_quads(path);
+    // The actual dates too, in I to N, against a status date of 20/01/2027.
+    const std::vector<Quadrant> quads = parse_quads(path, 9);
     check_quads(quads);
+    const Date status_date = ymd(2027, 1, 20);
+    check_actual_dates(quads, 9, status_date);
+    count_late(quads, status_date);
     require_periods_within(quads, FortnightSettings{}, MAX_PERIODS);
     const std::vector<Period> periods = build_periods(quads, FortnightSettings{});
     const Plan plan = builtin_plan();
@@ -110,6 +126,8 @@ inline void run_workbook(const std::string& path) {
             const Span& s = span_of(q, a);
             status(s.start, s.end, periods.front().p_end);
             status(s.start, s.end, periods.back().p_end);
+            slide_status(q, a, periods.front(), status_date);
+            slide_status(q, a, periods.back(), status_date);
         }
         quad_pixel_rect(plan, q.c1, q.c2, q.r1, q.r2);
     }

@@ -11,7 +11,6 @@ Run with Debian's python3 (it has openpyxl): /usr/bin/python3 example/realizado/
 Running it again gives the same files.
 """
 
-import json
 import os
 import sys
 
@@ -21,7 +20,6 @@ from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(HERE))
-import deckgen  # noqa: E402
 import make_example  # noqa: E402
 
 STATUS_DATE = "2027-01-20"
@@ -92,14 +90,7 @@ def write_workbook(path):
 
 
 def main():
-    with open(os.path.join(HERE, "cores.json"), "w", encoding="utf-8") as f:
-        json.dump(COLOURS, f, indent=2, ensure_ascii=False)
-        f.write("\n")
-    write_workbook(os.path.join(HERE, "planejamento.xlsx"))
-    pictures = (deckgen.plan_picture("im1"), deckgen.plan_picture("im2"))
-    deckgen.build_deck(os.path.join(HERE, "modelo.pptx"),
-                       deckgen.example_slides(late_legend=LATE_LEGEND_NAME), pictures)
-
+    make_example.write_inputs(HERE, COLOURS, write_workbook, late_legend=LATE_LEGEND_NAME)
 
 if __name__ == "__main__":
     main()
