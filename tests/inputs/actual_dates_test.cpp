@@ -83,9 +83,7 @@ TEST(ActualDates, EachStopNamesTheCellAndTheQuadrant) {
         {{ymd(2027, 1, 10), ymd(2027, 1, 10)}, "ok"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(test::outcome([&] {
-                      check_actual_dates({quadrant(c.geo_real)}, 9, cut);
-                  }),
+        EXPECT_EQ(test::outcome([&] { check_actual_dates({quadrant(c.geo_real)}, 9, cut); }),
                   c.message);
     }
     // Every fault is listed after the first one's sentence.
