@@ -91,6 +91,7 @@ LEGEND_ROWS = [
 ]
 LEGEND_RECT_X, LEGEND_RECT_CX, LEGEND_RECT_CY = 200000, 300000, 250000
 LEGEND_TEXT_X, LEGEND_TEXT_CX = 600000, 3300000
+LATE_LEGEND_Y = 6480000  # the late-work row, below the six, when a deck has one
 TITLE_NAME = "CaixaDeTexto 5"
 
 # --------------------------------------------------------------------------------------------
@@ -539,6 +540,8 @@ class Fortnight:
     notes: str = ""
     # Moves the legend down by this many EMU, off the places the program knows it by.
     legend_shift: int = 0
+    # Adds a seventh legend row for late work, its rectangle named so (in the late colours).
+    late_legend: str = ""
 
 
 @dataclass
@@ -548,9 +551,10 @@ class TextSlide:
     subtitle: str = ""
 
 
-def legend_group(sid, shift=0):
+def legend_group(sid, shift=0, late_legend=""):
     """The legend: six grey rounded rectangles and their labels in one group, `shift` EMU lower
-    than the example's."""
+    than the example's, and a seventh row for late work, its rectangle named `late_legend`, when
+    that is given."""
     children = []
     next_id = sid + 1
     rows = [(y + shift, label) for y, label in LEGEND_ROWS]
@@ -561,9 +565,19 @@ def legend_group(sid, shift=0):
                                  LEGEND_TEXT_CX, LEGEND_RECT_CY,
                                  [paragraph([run(label, 1400)], end_sz=1400)], anchor="ctr"))
         next_id += 2
+    last_y = rows[-1][0]
+    if late_legend:
+        last_y = LATE_LEGEND_Y + shift
+        children.append(round_rect(next_id, late_legend, LEGEND_RECT_X, last_y, LEGEND_RECT_CX,
+                                   LEGEND_RECT_CY, fill="D7263D", line="7A0F1E"))
+        children.append(text_box(next_id + 1, "Texto Legenda Atrasado", LEGEND_TEXT_X, last_y,
+                                 LEGEND_TEXT_CX, LEGEND_RECT_CY,
+                                 [paragraph([run("Atrasado", 1400)], end_sz=1400)],
+                                 anchor="ctr"))
+        next_id += 2
     x0, y0 = LEGEND_RECT_X, rows[0][0]
     cx = LEGEND_TEXT_X + LEGEND_TEXT_CX - x0
-    cy = rows[-1][0] + LEGEND_RECT_CY - y0
+    cy = last_y + LEGEND_RECT_CY - y0
     return group(sid, "Legenda", x0, y0, cx, cy, children), next_id
 
 
@@ -583,7 +597,7 @@ def fortnight_shapes(opts, rid_im1, rid_im2, rid_thumb=None, rid_link=None, plan
                              run("Quinzena XX (dd/mm/aaaa a dd/mm/aaaa)", 2200,
                                  colour="2F6DB5")], end_sz=2200)], anchor="ctr", wrap="none"),
     ]
-    legend, next_id = legend_group(7, opts.legend_shift)
+    legend, next_id = legend_group(7, opts.legend_shift, opts.late_legend)
     shapes.append(legend)
     if opts.title_in_group:
         inner = text_box(next_id + 1, TITLE_NAME, 9300000, 250000, 2700000, 600000,

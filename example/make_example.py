@@ -141,13 +141,20 @@ def fix_zip_times(path):
         f.write(buf.getvalue())
 
 
-def main():
-    with open(os.path.join(HERE, "cores.json"), "w", encoding="utf-8") as f:
-        json.dump(COLOURS, f, indent=2, ensure_ascii=False)
+def write_inputs(folder, colours, workbook_writer, **fortnight_options):
+    """Writes cores.json from `colours`, planejamento.xlsx by `workbook_writer(path)` and
+    modelo.pptx, the example's template with `fortnight_options`, into `folder`."""
+    with open(os.path.join(folder, "cores.json"), "w", encoding="utf-8") as f:
+        json.dump(colours, f, indent=2, ensure_ascii=False)
         f.write("\n")
-    write_workbook(os.path.join(HERE, "planejamento.xlsx"))
+    workbook_writer(os.path.join(folder, "planejamento.xlsx"))
     pictures = (deckgen.plan_picture("im1"), deckgen.plan_picture("im2"))
-    deckgen.build_deck(os.path.join(HERE, "modelo.pptx"), deckgen.example_slides(), pictures)
+    deckgen.build_deck(os.path.join(folder, "modelo.pptx"),
+                       deckgen.example_slides(**fortnight_options), pictures)
+
+
+def main():
+    write_inputs(HERE, COLOURS, write_workbook)
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@
 #include "presentation/sections.hpp"
 #include "presentation/shapes.hpp"
 #include "schedule/crop.hpp"
+#include "schedule/progress.hpp"
 
 namespace quinzenas::deck {
 
@@ -29,7 +30,8 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
                           const std::vector<inputs::Quadrant>& quads,
                           const inputs::ColourTables& tables, const inputs::SitePlan& site,
                           Markup& markup, const SlideProgress& progress,
-                          const std::optional<Curve>& curve) {
+                          const std::optional<Curve>& curve,
+                          const std::optional<core::Date>& status_date) {
     presentation::Presentation prs = presentation::open_presentation(template_path);
     if (presentation::slide_id_entries(prs).size() < 3) {
         throw core::Stop(
@@ -70,20 +72,27 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
             add_check_slide(prs, source, plan, markup);
             if (progress) progress(++finished, total);
         }
-        set_quinzena_title(first, periods[0]);
+        // A fortnight slide's title, then its overlays.
+        const auto title = [&](const presentation::Slide& slide, const schedule::Period& period) {
+            set_quinzena_title(slide, period,
+                               status_date ? schedule::title_suffix(period, *status_date) : "");
+        };
+        const auto draw = [&](const presentation::Slide& slide, const schedule::Period& period) {
+            std::optional<StatusView> view;
+            if (status_date) view = StatusView{period, *status_date};
+            draw_overlays(
+                prs, slide,
+                plan_overlays(plan, period.p_end, quads, tables.marker_frac, markup, view), markup);
+            if (progress) progress(++finished, total);
+        };
+        title(first, periods[0]);
         const std::optional<CurveSlideSource> curve_source =
             curve ? std::optional(keep_for_curve(prs, first, plan)) : std::nullopt;
-        draw_overlays(prs, first,
-                      plan_overlays(plan, periods[0].p_end, quads, tables.marker_frac, markup),
-                      markup);
-        if (progress) progress(++finished, total);
+        draw(first, periods[0]);
         for (std::size_t i = 1; i < periods.size(); ++i) {
             const presentation::Slide copy = duplicate_slide(prs, source);
-            set_quinzena_title(copy, periods[i]);
-            draw_overlays(prs, copy,
-                          plan_overlays(plan, periods[i].p_end, quads, tables.marker_frac, markup),
-                          markup);
-            if (progress) progress(++finished, total);
+            title(copy, periods[i]);
+            draw(copy, periods[i]);
         }
         if (curve_source) {
             add_curve_slide(prs, *curve_source, *curve, periods);

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,16 @@ using SlideProgress = std::function<void(std::size_t finished, std::size_t total
 // title and overlays over the plan's pictures (the built-in plan when `site` is empty, else the
 // colours file's pictures where slide 2 shows them), moves the closing slide to the end and saves
 // the result at `output_path`. With `curve`, the S-curve slide comes after the last fortnight
-// slide. Each slide is compressed as soon as it is finished. Returns the
-// number of slides of the saved deck.
+// slide. With a `status_date` (the colours file keeps actual dates), each fortnight slide shows
+// where the works stand against the plan (StatusView) and its title says whether it holds the
+// status date or comes after it (schedule::title_suffix). Each slide is compressed as soon as it
+// is finished. Returns the number of slides of the saved deck.
 std::size_t assemble_deck(const std::string& template_path, const std::string& output_path,
                           const std::vector<schedule::Period>& periods,
                           const std::vector<inputs::Quadrant>& quads,
                           const inputs::ColourTables& tables, const inputs::SitePlan& site,
                           Markup& markup, const SlideProgress& progress = {},
-                          const std::optional<Curve>& curve = std::nullopt);
+                          const std::optional<Curve>& curve = std::nullopt,
+                          const std::optional<core::Date>& status_date = std::nullopt);
 
 }  // namespace quinzenas::deck

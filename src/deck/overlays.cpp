@@ -6,6 +6,7 @@
 
 #include "schedule/calendar.hpp"
 #include "schedule/geometry.hpp"
+#include "schedule/progress.hpp"
 
 namespace quinzenas::deck {
 
@@ -59,9 +60,11 @@ struct Drawing {
     const schedule::Plan& plan;
     const std::vector<Quadrant>& quads;
     Date p_end;
+    const std::optional<StatusView>& view;
 };
 
 Status status_of(const Quadrant& q, Activity a, const Drawing& d) {
+    if (d.view) return schedule::slide_status(q, a, d.view->period, d.view->status_date);
     const Span& s = inputs::span_of(q, a);
     return schedule::status(s.start, s.end, d.p_end);
 }
@@ -108,9 +111,9 @@ constexpr std::size_t SHAPE_MARKUP_BYTES = 900;
 }  // namespace
 
 SlideOverlays plan_overlays(const schedule::Plan& plan, Date p_end,
-                            const std::vector<Quadrant>& quads, double marker_frac,
-                            Markup& markup) {
-    const Drawing d{plan, quads, p_end};
+                            const std::vector<Quadrant>& quads, double marker_frac, Markup& markup,
+                            const std::optional<StatusView>& view) {
+    const Drawing d{plan, quads, p_end, view};
     SlideOverlays planned;
     plan_rectangles(planned.overlays, d);
     plan_markers(planned.overlays, Activity::inf, "Infraestrutura", d, marker_frac);

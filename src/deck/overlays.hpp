@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "deck/markup.hpp"
 #include "inputs/workbook.hpp"
 #include "presentation/presentation.hpp"
+#include "schedule/calendar.hpp"
 #include "schedule/geometry.hpp"
 
 namespace quinzenas::deck {
@@ -23,13 +25,22 @@ struct SlideOverlays {
     std::vector<presentation::IdRun> ids;
 };
 
+// What a fortnight slide looks at when the colours file keeps actual dates: its fortnight and the
+// status date.
+struct StatusView {
+    schedule::Period period;
+    core::Date status_date;
+};
+
 // The state of the works on `p_end`: a rectangle over every quadrant whose geotechnics has
 // started, then the infrastructure corner markers, then the superstructure ones, with their ids
 // taken from `markup`, over the pictures of `plan`. Every drawn quadrant lies on the plan's grid
-// (schedule::check_planning saw to it).
+// (schedule::check_planning saw to it). With `view`, each activity is drawn as
+// schedule::slide_status says (its actual status, late work in the "atrasado" colours, the plan
+// after the status date).
 SlideOverlays plan_overlays(const schedule::Plan& plan, core::Date p_end,
                             const std::vector<inputs::Quadrant>& quads, double marker_frac,
-                            Markup& markup);
+                            Markup& markup, const std::optional<StatusView>& view = std::nullopt);
 
 // The planned overlays as shape markup, appended to `out`.
 void append_overlays(std::string& out, const SlideOverlays& planned, const Markup& markup);

@@ -101,8 +101,9 @@ void recolour_named(const presentation::Slide& slide,
 
 }  // namespace
 
-void set_quinzena_title(const presentation::Slide& slide, const schedule::Period& period) {
-    set_title(slide, "Quinzena " + schedule::describe_period(period));
+void set_quinzena_title(const presentation::Slide& slide, const schedule::Period& period,
+                        const std::string& suffix) {
+    set_title(slide, "Quinzena " + schedule::describe_period(period) + suffix);
 }
 
 void set_title(const presentation::Slide& slide, const std::string& title) {

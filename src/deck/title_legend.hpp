@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "inputs/settings.hpp"
 #include "presentation/presentation.hpp"
 #include "schedule/calendar.hpp"
@@ -10,9 +12,10 @@ inline constexpr long long ALPHA_LEGEND = 100000;
 // The top-level text box that holds a fortnight slide's title, the one shape its copies change.
 inline constexpr const char* TITLE_SHAPE_NAME = "CaixaDeTexto 5";
 
-// Writes "Quinzena NN (start a end)" into the last run of the first paragraph of the slide's
-// title text box, "CaixaDeTexto 5".
-void set_quinzena_title(const presentation::Slide& slide, const schedule::Period& period);
+// Writes "Quinzena NN (start a end)" and `suffix` into the last run of the first paragraph of the
+// slide's title text box, "CaixaDeTexto 5".
+void set_quinzena_title(const presentation::Slide& slide, const schedule::Period& period,
+                        const std::string& suffix = "");
 
 // Writes `text` in the same place.
 void set_title(const presentation::Slide& slide, const std::string& text);

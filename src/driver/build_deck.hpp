@@ -21,6 +21,8 @@ struct DeckInputs {
 struct DeckSummary {
     std::size_t slides = 0;
     std::vector<schedule::Period> periods;
+    // With actual dates, the line of late work ("Atrasadas em ..."); else empty.
+    std::string late;
 };
 
 // The run's stages from its inputs to the saved deck, the one pipeline that the program, the fuzz

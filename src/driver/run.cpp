@@ -67,8 +67,9 @@ void run() {
               << "Total de slides: " << made.slides << "  |  Quinzenas: " << made.periods.size()
               << "\n"
               << "Primeira quinzena: " << schedule::describe_period(made.periods.front()) << "\n"
-              << "Ultima quinzena:   " << schedule::describe_period(made.periods.back()) << "\n"
-              << std::flush;
+              << "Ultima quinzena:   " << schedule::describe_period(made.periods.back()) << "\n";
+    if (!made.late.empty()) std::cout << made.late << "\n";
+    std::cout << std::flush;
 }
 
 }  // namespace quinzenas::driver

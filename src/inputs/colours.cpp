@@ -28,11 +28,6 @@ using core::Status;
 using core::Stop;
 using nlohmann::json;
 
-// A value as the messages show it: as JSON, cut and escaped like any value quoted.
-std::string shown(const json& v) {
-    return core::shown(v.dump(-1, ' ', false, json::error_handler_t::replace));
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The digits at the start of `s`, removed from it.
@@ -113,9 +108,12 @@ std::optional<double> parse_decimal(std::string_view s) {
     return value;
 }
 
-[[noreturn]] void fail(const JsonKey& key, const char* expected, const json& v) {
-    throw std::runtime_error("a chave " + path_of(key) + " do arquivo de cores deve ser " +
-                             expected + ", mas vale " + shown(v));
+[[noreturn]] void fail(const JsonKey& key, const char* expected, const json& v,
+                       KindFault fault = KindFault::unexpected) {
+    const std::string text = "a chave " + path_of(key) + " do arquivo de cores deve ser " +
+                             expected + ", mas vale " + shown(v);
+    if (fault == KindFault::stop) throw Stop(text + ".");
+    throw std::runtime_error(text);
 }
 
 const json* find(const json& obj, const char* key) {
@@ -137,6 +135,10 @@ void require_object(const json& v, const std::string& path) {
 }
 
 }  // namespace
+
+std::string shown(const json& v) {
+    return core::shown(v.dump(-1, ' ', false, json::error_handler_t::replace));
+}
 
 void require_colours_size(const std::string& path) {
     std::error_code ec;
@@ -164,13 +166,13 @@ std::string path_of(const JsonKey& key) {
     return key.object.empty() ? key.field : key.object + "." + key.field;
 }
 
-long long whole_number_of(const json& v, const JsonKey& key) {
+long long whole_number_of(const json& v, const JsonKey& key, KindFault fault) {
     const char* expected = "um numero inteiro";
     if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
     if (v.is_number_unsigned()) {
         const auto u = v.get<unsigned long long>();
         if (u > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
-            fail(key, expected, v);
+            fail(key, expected, v, fault);
         }
         return static_cast<long long>(u);
     }
@@ -178,7 +180,9 @@ long long whole_number_of(const json& v, const JsonKey& key) {
     if (v.is_number_float()) {
         const double t = std::trunc(v.get<double>());
         // -2^63 <= t < 2^63, both bounds exact doubles.
-        if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0)) fail(key, expected, v);
+        if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0)) {
+            fail(key, expected, v, fault);
+        }
         return static_cast<long long>(t);
     }
     if (v.is_string()) {
@@ -186,10 +190,10 @@ long long whole_number_of(const json& v, const JsonKey& key) {
             return *n;
         }
     }
-    fail(key, expected, v);
+    fail(key, expected, v, fault);
 }
 
-double number_of(const json& v, const JsonKey& key) {
+double number_of(const json& v, const JsonKey& key, KindFault fault) {
     if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
     if (v.is_number()) return v.get<double>();
     if (v.is_string()) {
@@ -197,20 +201,20 @@ double number_of(const json& v, const JsonKey& key) {
             return *x;
         }
     }
-    fail(key, "um numero", v);
+    fail(key, "um numero", v, fault);
 }
 
-Date date_of(const json& v, const JsonKey& key) {
+Date date_of(const json& v, const JsonKey& key, KindFault fault) {
     if (v.is_string()) {
         if (const std::optional<Date> d = core::parse_iso_date(v.get_ref<const std::string&>())) {
             return *d;
         }
     }
-    fail(key, "uma data no formato AAAA-MM-DD (como 2026-12-14)", v);
+    fail(key, "uma data no formato AAAA-MM-DD (como 2026-12-14)", v, fault);
 }
 
-std::string colour_of(const json& v, const JsonKey& key) {
-    if (!v.is_string()) fail(key, "um texto com uma cor (como \"#FF8800\")", v);
+std::string colour_of(const json& v, const JsonKey& key, KindFault fault) {
+    if (!v.is_string()) fail(key, "um texto com uma cor (como \"#FF8800\")", v, fault);
     std::string hex = v.get<std::string>();
     hex.erase(0, hex.find_first_not_of('#'));
     for (char& c : hex) {
@@ -225,8 +229,8 @@ std::string colour_of(const json& v, const JsonKey& key) {
     return hex;
 }
 
-long long alpha_of(const json& v, const JsonKey& key) {
-    const double percent = number_of(v, key);
+long long alpha_of(const json& v, const JsonKey& key, KindFault fault) {
+    const double percent = number_of(v, key, fault);
     if (!(percent >= 0 && percent <= 100)) {
         throw Stop("o campo " + quoted(key) +
                    " no JSON de cores deve estar entre 0 e 100 (valor: " + number_text(percent) +

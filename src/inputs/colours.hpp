@@ -59,27 +59,39 @@ struct JsonKey {
 std::string quoted(const JsonKey& key);
 std::string path_of(const JsonKey& key);
 
+// How a conversion fails on a value of the wrong kind: std::runtime_error, as the sections the
+// file has always had do, or a Stop, as the sections added since do.
+enum class KindFault { unexpected, stop };
+
+// A value of the file as the messages show it: as JSON, cut and escaped like any value quoted.
+std::string shown(const nlohmann::json& v);
+
 // The conversions of the file's values; `key` is the key the value was read from. A value that
-// does not convert throws std::runtime_error naming the key's path and the value.
+// does not convert fails, as `fault` says, naming the key's path and the value.
 
 // A JSON number truncated toward zero; a string holding an optionally signed decimal integer with
 // white space around it; true and false as 1 and 0.
-long long whole_number_of(const nlohmann::json& v, const JsonKey& key);
+long long whole_number_of(const nlohmann::json& v, const JsonKey& key,
+                          KindFault fault = KindFault::unexpected);
 
 // A JSON number; a string holding a decimal number (sign, fraction and exponent optional) with
 // white space around it, rounded to the nearest double (so "1e400" is infinite); true and false
 // as 1 and 0.
-double number_of(const nlohmann::json& v, const JsonKey& key);
+double number_of(const nlohmann::json& v, const JsonKey& key,
+                 KindFault fault = KindFault::unexpected);
 
 // A string holding an ISO 8601 date (core::parse_iso_date).
-core::Date date_of(const nlohmann::json& v, const JsonKey& key);
+core::Date date_of(const nlohmann::json& v, const JsonKey& key,
+                   KindFault fault = KindFault::unexpected);
 
 // A string without its leading "#"s, in upper case; a Stop unless that leaves six hexadecimal
 // digits.
-std::string colour_of(const nlohmann::json& v, const JsonKey& key);
+std::string colour_of(const nlohmann::json& v, const JsonKey& key,
+                      KindFault fault = KindFault::unexpected);
 
 // A percentage of opacity, 0 to 100 (else a Stop), in thousandths of a percent, rounded half to
 // even.
-long long alpha_of(const nlohmann::json& v, const JsonKey& key);
+long long alpha_of(const nlohmann::json& v, const JsonKey& key,
+                   KindFault fault = KindFault::unexpected);
 
 }  // namespace quinzenas::inputs

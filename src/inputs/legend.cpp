@@ -56,4 +56,15 @@ std::vector<LegendShape> read_legend(const json& doc, const ColourTables& tables
     return out;
 }
 
+void add_late_legend(ColourTables& tables, const json& doc) {
+    const auto section = doc.find("legenda");
+    if (section == doc.end() || !section->is_object()) return;
+    const auto name = section->find("atrasado");
+    if (name == section->end()) return;
+    const std::string key = "legenda.atrasado";
+    const core::ColourKey late{core::Activity::geo, core::Status::atrasado};
+    tables.legend.push_back(
+        {key, shape_name(*name, key), tables.color_hex.at(late), tables.border_hex.at(late)});
+}
+
 }  // namespace quinzenas::inputs

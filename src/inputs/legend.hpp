@@ -13,4 +13,9 @@ namespace quinzenas::inputs {
 // of at least one character, is a Stop naming its key. Other keys are ignored.
 std::vector<LegendShape> read_legend(const nlohmann::json& doc, const ColourTables& tables);
 
+// With actual dates: the shape that the "legenda" section names under "atrasado", recoloured in
+// the late colours of `tables` (add_late_colours), added to tables.legend. Nothing without the
+// section or the key; a name that is not a text of at least one character is a Stop naming it.
+void add_late_legend(ColourTables& tables, const nlohmann::json& doc);
+
 }  // namespace quinzenas::inputs

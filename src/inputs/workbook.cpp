@@ -7,6 +7,7 @@
 #include "core/quote.hpp"
 #include "core/stop.hpp"
 #include "core/text.hpp"
+#include "inputs/actual_dates.hpp"
 #include "spreadsheet/spreadsheet.hpp"
 
 namespace quinzenas::inputs {
@@ -103,9 +104,16 @@ long long column_number(const std::string& digits, std::string_view code, std::s
 }
 
 // What a column of the sheet holds, as the reader's errors name its cells; `column` counts from
-// 1 for column A.
-std::string column_role(std::size_t column) {
+// 1 for column A, `actual_first` is the first column of the actual dates (0 for none).
+std::string column_role(std::size_t column, std::size_t actual_first) {
     if (column == COL_CODE + 1) return "codigo do quadrante";
+    if (actual_first != 0 && column >= actual_first && column < actual_first + ACTUAL_COLUMNS) {
+        const std::size_t at = column - actual_first;
+        return actual_role(at < 2   ? Activity::geo
+                           : at < 4 ? Activity::inf
+                                    : Activity::sup,
+                           at % 2 != 0);
+    }
     if (column < COL_GEO + 1 || column > COLUMNS) return "";
     const std::size_t at = column - 1 - COL_GEO;
     const Activity a = at < 2 ? Activity::geo : at < 4 ? Activity::inf : Activity::sup;
@@ -175,7 +183,29 @@ Span span_at(const std::vector<CellValue>& cells, std::size_t column, Activity a
     return Span{start, date_at(cells[column + 1], a, true, planning)};
 }
 
+// An actual start or end: its day, or none for a cell that holds none (empty, or a value the
+// calendar takes for a blank cell); any other value goes to `undated`, in words.
+std::optional<core::Date> actual_at(const CellValue& v, std::vector<UndatedActual>& undated,
+                                    std::size_t quad, Activity a, bool end) {
+    if (const core::Date* d = std::get_if<core::Date>(&v)) return *d;
+    if (const DateTime* dt = std::get_if<DateTime>(&v)) return dt->date;
+    if (!std::holds_alternative<std::monostate>(v) && !is_blank(v)) {
+        undated.push_back({quad, a, end, value_words(v)});
+    }
+    return std::nullopt;
+}
+
+Span actual_span_at(const std::vector<CellValue>& cells, std::size_t index,
+                    std::vector<UndatedActual>& undated, std::size_t quad, Activity a) {
+    std::optional<core::Date> start = actual_at(cells[index], undated, quad, a, false);
+    return Span{start, actual_at(cells[index + 1], undated, quad, a, true)};
+}
+
 }  // namespace
+
+const Span& actual_span_of(const Quadrant& q, Activity a) {
+    return a == Activity::geo ? q.geo_real : a == Activity::inf ? q.inf_real : q.sup_real;
+}
 
 const Span& span_of(const Quadrant& q, Activity a) {
     switch (a) {
@@ -209,12 +239,23 @@ const std::regex& pat() {
     return PAT;
 }
 
-Planning parse_quads(const std::string& path) {
+Planning parse_quads(const std::string& path, std::size_t actual_first_column) {
     const std::regex& code_pattern = pat();
     Planning planning;
     std::vector<Quadrant>& quads = planning.quads;
+    // Columns B to H, and with actual dates up to their last, leaving out what lies between.
+    spreadsheet::CellWindow window{FIRST_ROW, COL_CODE + 1, COLUMNS};
+    if (actual_first_column != 0) {
+        window.last_column = actual_first_column + ACTUAL_COLUMNS - 1;
+        if (actual_first_column > COLUMNS + 1) {
+            window.gap_first = COLUMNS + 1;
+            window.gap_last = actual_first_column - 1;
+        }
+    }
+    const std::size_t actual = actual_first_column == 0 ? 0 : actual_first_column - 1;
+    std::vector<UndatedActual> undated;
     spreadsheet::read_sheet(
-        path, SHEET_NAME, spreadsheet::CellWindow{FIRST_ROW, COL_CODE + 1, COLUMNS},
+        path, SHEET_NAME, window,
         [&](std::size_t row, const std::vector<CellValue>& cells) {
             const auto* text = std::get_if<std::string>(&cells[COL_CODE]);
             if (!text) return;
@@ -244,10 +285,19 @@ Planning parse_quads(const std::string& path) {
             q.geo = span_at(cells, COL_GEO, Activity::geo, planning);
             q.inf = span_at(cells, COL_INF, Activity::inf, planning);
             q.sup = span_at(cells, COL_SUP, Activity::sup, planning);
+            if (actual_first_column != 0) {
+                const std::size_t at = quads.size();
+                q.geo_real = actual_span_at(cells, actual, undated, at, Activity::geo);
+                q.inf_real = actual_span_at(cells, actual + 2, undated, at, Activity::inf);
+                q.sup_real = actual_span_at(cells, actual + 4, undated, at, Activity::sup);
+            }
             q.row = row;
             quads.push_back(std::move(q));
         },
-        column_role);
+        [actual_first_column](std::size_t column) {
+            return column_role(column, actual_first_column);
+        });
+    if (!undated.empty()) fail_undated_actual(undated, quads, actual_first_column);
     return planning;
 }
 

@@ -22,9 +22,13 @@ struct Quadrant {
     std::string r1, r2;
     Span geo, inf, sup;
     std::size_t row = 0;  // the row of the sheet it was read from, counted from 1
+    // The actual start and end of each activity: read only when the colours file keeps actual
+    // dates (its "realizado" section), else empty.
+    Span geo_real{}, inf_real{}, sup_real{};
 };
 
 const Span& span_of(const Quadrant& q, core::Activity a);
+const Span& actual_span_of(const Quadrant& q, core::Activity a);
 
 // Where a value of the workbook lies, as the planner finds it in a spreadsheet program:
 // "Planejamento!C17". `column` counts from 0 for column A.
@@ -60,8 +64,11 @@ struct Planning {
     std::vector<UndatedCell> undated;
 };
 
-// The planning of the workbook at `path`.
-Planning parse_quads(const std::string& path);
+// The planning of the workbook at `path`. With `actual_first_column` (counted from 1 for column
+// A; 0 for none) the six columns from it on are read too, the actual starts and ends, and nothing
+// between H and them: a value there that is not a date is a Stop naming its cell and every other
+// such cell. Without it no column past H is looked at.
+Planning parse_quads(const std::string& path, std::size_t actual_first_column = 0);
 
 // Throws the Stop for a workbook without a single valid quadrant row.
 void check_quads(const std::vector<Quadrant>& quads);

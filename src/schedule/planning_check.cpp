@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "core/listing.hpp"
+#include "core/stop.hpp"
 #include "inputs/cell_words.hpp"
 
 namespace quinzenas::schedule {
@@ -157,6 +158,28 @@ std::vector<Period> check_planning(const Planning& planning,
     std::vector<Period> periods = build_periods(planning.quads, settings);
     require_drawable(planning, periods, grid);
     return periods;
+}
+
+void require_actual_on_grid(const std::vector<Quadrant>& quads, const Plan& grid) {
+    std::vector<std::string> off_grid;
+    for (const Quadrant& q : quads) {
+        for (const Activity a : {Activity::geo, Activity::inf, Activity::sup}) {
+            if (!inputs::actual_span_of(q, a).start) continue;
+            const std::vector<std::string> keys =
+                missing_keys(grid, q, a == Activity::geo ? RECTANGLE_KEYS : CORNER_KEYS);
+            if (keys.empty()) continue;
+            std::string line = inputs::code_cell(q) + ": quadrante " + inputs::code_of(q) +
+                               ", na " + grid.images[which_image(grid, q.c1, q.c2)].name + ": ";
+            for (std::size_t i = 0; i < keys.size(); ++i) line += (i ? "; " : "") + keys[i];
+            off_grid.push_back(line);
+            break;
+        }
+    }
+    if (off_grid.empty()) return;
+    throw core::Stop(
+        "a planilha tem datas realizadas em quadrantes que a grade das plantas nao "
+        "tem; confira o codigo do quadrante (" +
+        std::to_string(off_grid.size()) + "):" + core::listing(off_grid));
 }
 
 }  // namespace quinzenas::schedule

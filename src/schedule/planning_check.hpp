@@ -24,4 +24,9 @@ namespace quinzenas::schedule {
 std::vector<Period> check_planning(const inputs::Planning& planning,
                                    const inputs::FortnightSettings& settings, const Plan& grid);
 
+// A quadrant with an actual start (drawn on the slides up to the status date, planned or not)
+// whose code the grid of `grid` lacks is a Stop listing every such quadrant's cell and what the
+// grid lacks.
+void require_actual_on_grid(const std::vector<inputs::Quadrant>& quads, const Plan& grid);
+
 }  // namespace quinzenas::schedule

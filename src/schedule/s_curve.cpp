@@ -64,7 +64,8 @@ std::vector<CurveActivity> curve_activities(const std::vector<inputs::Quadrant>&
     for (const inputs::Quadrant& q : quads) {
         for (const core::Activity a :
              {core::Activity::geo, core::Activity::inf, core::Activity::sup}) {
-            out.push_back({settings.weight(a), inputs::span_of(q, a).end, std::nullopt});
+            out.push_back(
+                {settings.weight(a), inputs::span_of(q, a).end, inputs::actual_span_of(q, a).end});
         }
     }
     return out;

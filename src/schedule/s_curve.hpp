@@ -36,7 +36,8 @@ CurvePoints s_curve(const std::vector<CurveActivity>& activities,
 
 // The activities of the workbook's quadrants (geotechnics, infrastructure and superstructure of
 // each), weighed as `settings` says. A planned end is the end cell when it holds a date (a
-// date-time gives its date); the workbook has no actual dates yet.
+// date-time gives its date); an actual end, the actual end's cell when the workbook was read with
+// its actual dates.
 std::vector<CurveActivity> curve_activities(const std::vector<inputs::Quadrant>& quads,
                                             const inputs::CurveSettings& settings);
 

@@ -1,5 +1,6 @@
 #include "spreadsheet/spreadsheet.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -129,7 +130,23 @@ struct SheetRows : SaxHandler {
 
     bool in_window(const RawCell& c) const {
         return c.row >= window.first_row && c.column >= window.first_column &&
-               c.column <= window.last_column;
+               c.column <= window.last_column &&
+               !(window.gap_first != 0 && c.column >= window.gap_first &&
+                 c.column <= window.gap_last);
+    }
+
+    // Every cell of the window empty; the others are never written.
+    void clear_cells() {
+        if (cells.size() != window.last_column) {
+            cells.assign(window.last_column, std::monostate{});
+            return;
+        }
+        const bool gap = window.gap_first != 0;
+        for (std::size_t column = std::max<std::size_t>(window.first_column, 1);
+             column <= window.last_column; ++column) {
+            if (gap && column == window.gap_first) column = window.gap_last + 1;
+            if (column <= window.last_column) cells[column - 1] = std::monostate{};
+        }
     }
 
     // Only the cells handed on keep their text, and never more than a cell can hold.
@@ -163,7 +180,7 @@ struct SheetRows : SaxHandler {
             throw std::runtime_error("linha alem da ultima possivel na aba \"" + ctx.sheet_name +
                                      "\" de " + ctx.path);
         }
-        cells.assign(window.last_column, std::monostate{});
+        clear_cells();
         previous_column = 0;
         in_row = true;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "deck/deck_fixtures.hpp"
+#include "inputs/progress_settings.hpp"
 #include "presentation/shapes.hpp"
 #include "support/overlay_markup.hpp"
 
@@ -135,6 +136,34 @@ TEST_F(OverlayTest, ColumnTwentySixOnBothPicturesEqualColumnsAndReversedCodes) {
     EXPECT_EQ(r[1].y, 1942651);
     EXPECT_EQ(r[4].x, 537222);
     EXPECT_EQ(r[4].y, 1434020);
+}
+
+TEST_F(OverlayTest, ACornerThatOneOfItsQuadrantsHasLateIsDrawnLate) {
+    // With actual dates, on the fortnight that holds the status date: the infrastructure of the
+    // first quadrant done as planned, that of the second planned to run and not started.
+    inputs::ColourTables tables = test::distinct_tables();
+    inputs::add_late_colours(tables, {"990000", "99FFFF", 50000});
+    Markup late_markup = make_markup(tables);
+    const schedule::Period period{2, ymd(2026, 12, 14), P_END};
+    const auto draw_late = [&](const std::vector<Quadrant>& quads) {
+        std::string shapes;
+        append_overlays(shapes,
+                        plan_overlays(schedule::builtin_plan(), P_END, quads, 0.42, late_markup,
+                                      StatusView{period, P_END}),
+                        late_markup);
+        std::vector<std::string> colours;
+        for (const Drawn& d : drawn(shapes)) colours.push_back(d.colour);
+        return colours;
+    };
+    Quadrant done = quad(1, 2, "D", "C", NOT_STARTED, DONE, NOT_STARTED);
+    done.inf_real = DONE;
+    const Quadrant late = quad(2, 3, "D", "C", NOT_STARTED, STARTED, NOT_STARTED);
+    const std::string LATE = "990000";
+    // The shared corners (2, D) and (2, C) are late whichever quadrant comes first.
+    EXPECT_EQ(draw_late({done, late}),
+              (std::vector<std::string>{INF_C, INF_C, LATE, LATE, LATE, LATE}));
+    EXPECT_EQ(draw_late({late, done}),
+              (std::vector<std::string>{LATE, LATE, LATE, LATE, INF_C, INF_C}));
 }
 
 TEST_F(OverlayTest, NothingStartedDrawsNothingAndTakesNoId) {

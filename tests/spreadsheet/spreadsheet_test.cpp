@@ -238,6 +238,28 @@ TEST(ReadSheet, TextsUpToWhatACellHolds) {
     EXPECT_EQ(cell_at(s, "A1"), "texto:" + longest);
 }
 
+TEST(ReadSheet, LooksAtNothingInTheWindowsGap) {
+    // J8 holds a text longer than a cell can: in the gap it is not looked at, and the columns on
+    // either side are read on every row.
+    const test::TempDir w("lacuna");
+    const std::string path = w.path("lacuna.xlsx").string();
+    const std::string sheet = test::entry_text(CELLS, SHEET_PART);
+    const std::string edited =
+        replace_once(sheet, "<c r=\"J8\"><v>10</v></c>",
+                     "<c r=\"J8\" t=\"inlineStr\"><is><t>" + std::string(100000, 'q') +
+                         "</t></is></c><c r=\"L8\"><v>12</v></c>");
+    test::write_edited_copy(CELLS, path, EntryEdits{{SHEET_PART, edited}});
+    Sheet s;
+    read_sheet(path, "Dados", CellWindow{1, 2, 12, 10, 11},
+               [&](std::size_t row, const std::vector<CellValue>& cells) { s.rows[row] = cells; });
+    EXPECT_EQ(cell_at(s, "B4"), "texto:rico");
+    EXPECT_EQ(cell_at(s, "A1"), "vazio");
+    EXPECT_EQ(cell_at(s, "J8"), "vazio");
+    EXPECT_EQ(cell_at(s, "L8"), "numero:12");
+    EXPECT_EQ(cell_at(s, "L7"), "vazio");
+    EXPECT_NE(error_of([&] { read_all(path, "Dados", 12); }), "(nenhum erro)");
+}
+
 TEST(ReadSheet, RefusesBrokenWorkbooks) {
     const auto part = [](const char* name) { return test::entry_text(CELLS, name); };
     const auto edit = [&](const char* name, const std::string& from, const std::string& to) {
