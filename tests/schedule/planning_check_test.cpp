@@ -222,5 +222,32 @@ TEST(CheckPlanning, QuadrantsOffTheGridAreNamedTogether) {
               "planilha)");
 }
 
+// With actual dates, a quadrant drawn only through them (no planned start) is checked against the
+// grid too, and a code the grid lacks stops naming its cell; a quadrant without actual dates is not
+// looked at here.
+TEST(PlanningCheck, AQuadrantWithActualDatesOffTheGridStops) {
+    Quadrant unplanned = quad(9, 1, 2, "D", "Z", {});
+    unplanned.inf_real = STARTED;
+    const Quadrant off_grid_without_actual = quad(10, 1, 2, "Q", "C", {});
+    const Quadrant on_grid = [] {
+        Quadrant q = quad(11, 1, 2, "D", "C", {});
+        q.geo_real = DONE;
+        return q;
+    }();
+    EXPECT_EQ(outcome([&] {
+                  require_actual_on_grid({on_grid, off_grid_without_actual}, builtin_plan());
+              }),
+              "ok");
+    const std::string got = outcome([&] {
+        require_actual_on_grid({on_grid, unplanned}, builtin_plan());
+    });
+    EXPECT_EQ(got.rfind("a planilha tem datas realizadas em quadrantes que a grade das plantas nao "
+                        "tem",
+                        0),
+              0u)
+        << got;
+    EXPECT_NE(got.find("Planejamento!B9: quadrante 1-2/D-Z"), std::string::npos) << got;
+}
+
 }  // namespace
 }  // namespace quinzenas::schedule
