@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -125,10 +126,37 @@ zip_source_t* make_deflated_source(zip_t* z, std::shared_ptr<const Deflated> par
 
 // The archive being written, which goes straight into the temporary file: libzip, given a file
 // name, would write a temporary file of its own beside it (under a random name) and rename that.
+// libzip writes each entry's header and data, then goes back to write the header again and on to
+// the end; every such seek of the file's stream would write out what the stream holds and read
+// the block it lands in. So what is written gathers here first, in one block that a seek inside
+// it only moves within, and goes into the file a block at a time.
 struct FileTarget {
     std::FILE* file;
     zip_error_t error;
+    std::string held;  // the bytes from `held_at` on, not in the file yet
+    std::uint64_t held_at = 0;
+    std::uint64_t at = 0;        // where the next write goes
+    std::uint64_t file_at = 0;   // the position of the file's stream
+    std::uint64_t file_end = 0;  // how much the file holds
 };
+
+// The most a target holds before writing it out.
+constexpr std::size_t HELD_WRITE_BYTES = std::size_t{1} << 18;
+
+// Writes out what `t` holds; false, with errno set, when that fails.
+bool write_held(FileTarget& t) {
+    if (t.held.empty()) return true;
+    if (t.file_at != t.held_at) {
+        if (seek_file(t.file, static_cast<std::int64_t>(t.held_at), SEEK_SET) != 0) return false;
+        t.file_at = t.held_at;
+    }
+    if (std::fwrite(t.held.data(), 1, t.held.size(), t.file) != t.held.size()) return false;
+    t.held_at += t.held.size();
+    t.file_at = t.held_at;
+    t.file_end = std::max(t.file_end, t.held_at);
+    t.held.clear();
+    return true;
+}
 
 zip_int64_t file_target(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
     auto* t = static_cast<FileTarget*>(state);
@@ -140,28 +168,45 @@ zip_int64_t file_target(void* state, void* data, zip_uint64_t len, zip_source_cm
         case ZIP_SOURCE_ROLLBACK_WRITE:  // the temporary file goes with the failure
         case ZIP_SOURCE_REMOVE:
             return 0;
-        case ZIP_SOURCE_WRITE:
-            if (std::fwrite(data, 1, static_cast<std::size_t>(len), t->file) != len) {
+        case ZIP_SOURCE_WRITE: {
+            if (t->at < t->held_at || t->at > t->held_at + t->held.size()) {
+                if (!write_held(*t)) {
+                    zip_error_set(&t->error, ZIP_ER_WRITE, errno);
+                    return -1;
+                }
+                t->held_at = t->at;
+            }
+            if (t->held.capacity() < HELD_WRITE_BYTES) t->held.reserve(HELD_WRITE_BYTES);
+            const std::size_t from = static_cast<std::size_t>(t->at - t->held_at);
+            const std::size_t n = static_cast<std::size_t>(len);
+            t->held.replace(from, std::min(n, t->held.size() - from), static_cast<char*>(data), n);
+            t->at += n;
+            if (t->held.size() >= HELD_WRITE_BYTES && !write_held(*t)) {
                 zip_error_set(&t->error, ZIP_ER_WRITE, errno);
                 return -1;
             }
             return static_cast<zip_int64_t>(len);
+        }
         case ZIP_SOURCE_SEEK_WRITE: {
             auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &t->error);
             if (!args) return -1;
-            if (seek_file(t->file, args->offset, args->whence) != 0) {
-                zip_error_set(&t->error, ZIP_ER_SEEK, errno);
+            const std::uint64_t end = std::max(t->file_end, t->held_at + t->held.size());
+            std::int64_t to = args->offset;
+            if (args->whence == SEEK_CUR) to += static_cast<std::int64_t>(t->at);
+            if (args->whence == SEEK_END) to += static_cast<std::int64_t>(end);
+            if ((args->whence != SEEK_SET && args->whence != SEEK_CUR &&
+                 args->whence != SEEK_END) ||
+                to < 0) {
+                zip_error_set(&t->error, ZIP_ER_INVAL, 0);
                 return -1;
             }
+            t->at = static_cast<std::uint64_t>(to);
             return 0;
         }
-        case ZIP_SOURCE_TELL_WRITE: {
-            const std::int64_t at = tell_file(t->file);
-            if (at < 0) zip_error_set(&t->error, ZIP_ER_TELL, errno);
-            return at;
-        }
+        case ZIP_SOURCE_TELL_WRITE:
+            return static_cast<zip_int64_t>(t->at);
         case ZIP_SOURCE_COMMIT_WRITE:
-            if (std::fflush(t->file) != 0) {
+            if (!write_held(*t) || std::fflush(t->file) != 0) {
                 zip_error_set(&t->error, ZIP_ER_WRITE, errno);
                 return -1;
             }
@@ -191,7 +236,7 @@ zip_int64_t file_target(void* state, void* data, zip_uint64_t len, zip_source_cm
 ZipHandle open_zip_target(std::FILE* file, const std::string& path) {
     zip_error_t error;
     zip_error_init(&error);
-    auto* state = new FileTarget{file, {}};
+    auto* state = new FileTarget{file, {}, {}, 0, 0, 0, 0};
     zip_error_init(&state->error);
     zip_source_t* src = zip_source_function_create(file_target, state, &error);
     if (!src) {
