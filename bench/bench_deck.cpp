@@ -2,7 +2,8 @@
 // Usage: bench_deck <template.pptx> <output.pptx> <quadrants> <fortnights> [days]
 // (`days` per period, 14 unless given: 1-day periods make many slides from few quadrants)
 // Prints the deck's counts, the wall time of the assembly (open, legend, copies, titles,
-// overlays, save) in milliseconds and the process's peak memory in KB.
+// overlays, save) in milliseconds and the process's peak memory in KB. The process is set up
+// as the program's (driver::prepare_process), so that it runs as the program runs.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "deck/assembly.hpp"
+#include "driver/platform.hpp"
 #include "schedule/calendar.hpp"
 
 using namespace quinzenas::core;
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
                      "[days]\n";
         return 2;
     }
+    quinzenas::driver::prepare_process();
     const std::size_t count = std::stoul(argv[3]);
     const long long fortnights = std::stoll(argv[4]);
     FortnightSettings settings;
