@@ -72,12 +72,14 @@ for ((r = 1; r <= rounds; r++)); do
   echo "round $r of $rounds done" >&2
 done
 
-# median FILE COLUMN
-median() {
-  awk -v k="$2" '$k != "-" { print $k }' "$1" | sort -g |
-    awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2];
-      else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+# The median of the numbers on standard input.
+median_of() {
+  sort -g | awk '{ v[NR] = $1 } END {
+    if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2];
+    else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
+# median FILE COLUMN
+median() { awk -v k="$2" '$k != "-" { print $k }' "$1" | median_of; }
 spread() { sort -g -k1,1 "$1" | awk 'NR == 1 { lo = $1 } END { printf "%.3f-%.3f", lo, $1 }'; }
 
 echo "REV = $rev ($sha), now = the working tree; $rounds rounds; cores: $(nproc)," \
@@ -88,8 +90,7 @@ for c in "${cases[@]}"; do
   rev_s=$(median "$work/$c.rev" 1)
   now_s=$(median "$work/$c.now" 1)
   paired=$(paste -d' ' "$work/$c.now" "$work/$c.rev" | awk '{ printf "%.4f\n", $1 / $4 }' |
-    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] :
-      (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+    median_of)
   printf '%-9s | %8.3f %13s %8s %8s | %8.3f %13s %8s %8s | %6.2f %7.2f\n' "$c" "$rev_s" \
     "$(spread "$work/$c.rev")" "$(median "$work/$c.rev" 2)" "$(median "$work/$c.rev" 3)" \
     "$now_s" "$(spread "$work/$c.now")" "$(median "$work/$c.now" 2)" \
