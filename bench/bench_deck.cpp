@@ -4,7 +4,8 @@
 // The quadrants are written into a copy of the example's workbook beside the output, and the deck
 // is made by build_deck, as the program makes it. Prints the deck's counts, the wall time of
 // build_deck (the workbook read and checked, then the assembly: open, legend, copies, titles,
-// overlays, save) in milliseconds ("assembly ms") and the process's peak memory in KB.
+// overlays, save) in milliseconds ("assembly ms") and the process's peak memory in KB. The process
+// is set up as the program's (driver::prepare_process), so that it runs as the program runs.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 
 #include "../tests/support/zip_edit.hpp"
 #include "driver/build_deck.hpp"
+#include "driver/platform.hpp"
 #include "inputs/workbook.hpp"
 #include "package/zip.hpp"
 #include "schedule/calendar.hpp"
@@ -124,6 +126,7 @@ int main(int argc, char** argv) {
                      "[days]\n";
         return 2;
     }
+    quinzenas::driver::prepare_process();
     const std::size_t count = std::stoul(argv[3]);
     const long long fortnights = std::stoll(argv[4]);
     FortnightSettings settings;

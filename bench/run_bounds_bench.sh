@@ -55,6 +55,7 @@ if [ "$what" = crafted ] || [ "$what" = all ]; then
   run datas_textos_longos.xlsx "$ex/cores.json" "$lim/datas_textos_longos.xlsx" "$ex/modelo.pptx"
   run quadrantes_1e6.xlsx "$ex/cores.json" "$work/grandes/quadrantes_1e6.xlsx" "$ex/modelo.pptx"
   run slide_510mb.pptx "$ex/cores.json" "$ex/planejamento.xlsx" "$work/grandes/slide_510mb.pptx"
+  run entradas_100000.pptx "$ex/cores.json" "$ex/planejamento.xlsx" "$work/grandes/entradas_100000.pptx"
   run entradas_300000.pptx "$ex/cores.json" "$ex/planejamento.xlsx" "$work/grandes/entradas_300000.pptx"
   run imagem_crc_errado.pptx "$ex/cores.json" "$ex/planejamento.xlsx" "$lim/imagem_crc_errado.pptx"
   run ids_no_limite.pptx "$ex/cores.json" "$ex/planejamento.xlsx" "$lim/ids_no_limite.pptx"

@@ -10,7 +10,9 @@
 #
 # BENCH_DECK names another bench_deck executable (a build of an earlier version, say) instead of
 # building this one; BENCH_KEEP names a folder to keep each written deck in
-# (<case>-<fortnights>.pptx); BENCH_TEMPLATE another template than example/modelo.pptx.
+# (<case>-<fortnights>.pptx); BENCH_TEMPLATE another template than example/modelo.pptx;
+# BENCH_ZIP=0 leaves out `zip -6` and what goes with it (its columns show "-"), as
+# bench/compare.sh does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${BENCH_DECK:-}" ]; then
@@ -25,30 +27,38 @@ seconds() { awk -v a="$1" 'BEGIN { printf "%.3f", a / 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 mb() { awk -v a="$1" 'BEGIN { printf "%.1f", a / 1048576 }'; }
 
-printf '%-8s %6s %6s %8s | %9s %9s %6s | %8s %8s %6s | %9s\n' case quads fnights 'xml MB' \
-  'prog s' 'zip-6 s' ratio 'out MB' 'zip MB' ratio 'peak MB'
+printf '%-8s %6s %6s %8s | %9s %9s %9s %6s | %8s %8s %6s | %9s\n' case quads fnights 'xml MB' \
+  'prog s' 'cpu s' 'zip-6 s' ratio 'out MB' 'zip MB' ratio 'peak MB'
 one() {
   local name=$1 quads=$2 fortnights=$3
   rm -rf "$work/x" "$work/re.zip" "$work/out.pptx"
   "$BENCH_DECK" "${BENCH_TEMPLATE:-example/modelo.pptx}" "$work/out.pptx" "$quads" "$fortnights" \
     >"$work/bench.txt"
-  local prog_ms peak_kb
+  local prog_ms cpu_ms peak_kb
   prog_ms=$(sed -n 's/^assembly ms //p' "$work/bench.txt")
+  cpu_ms=$(sed -n 's/^assembly cpu ms //p' "$work/bench.txt")
   peak_kb=$(sed -n 's/^peak memory KB //p' "$work/bench.txt")
-  mkdir "$work/x" && (cd "$work/x" && unzip -q "$work/out.pptx")
-  local xml_bytes out_bytes zip_bytes start end zip_ms
-  xml_bytes=$(du -sb "$work/x" | cut -f1)
-  sync
-  start=$(date +%s%N)
-  (cd "$work/x" && zip -6 -r -q "$work/re.zip" .)
-  end=$(date +%s%N)
-  zip_ms=$(((end - start) / 1000000))
+  local out_bytes xml_mb=- zip_s=- zip_ratio=- zip_mb=- size_ratio=-
   out_bytes=$(stat -c %s "$work/out.pptx")
-  zip_bytes=$(stat -c %s "$work/re.zip")
-  printf '%-8s %6s %6s %8s | %9s %9s %6s | %8s %8s %6s | %9s\n' "$name" "$quads" "$fortnights" \
-    "$(mb "$xml_bytes")" "$(seconds "$prog_ms")" "$(seconds "$zip_ms")" \
-    "$(ratio "$prog_ms" "$zip_ms")" "$(mb "$out_bytes")" "$(mb "$zip_bytes")" \
-    "$(ratio "$out_bytes" "$zip_bytes")" "$(mb $((peak_kb * 1024)))"
+  if [ "${BENCH_ZIP:-1}" != 0 ]; then
+    mkdir "$work/x" && (cd "$work/x" && unzip -q "$work/out.pptx")
+    local xml_bytes zip_bytes start end zip_ms
+    xml_bytes=$(du -sb "$work/x" | cut -f1)
+    sync
+    start=$(date +%s%N)
+    (cd "$work/x" && zip -6 -r -q "$work/re.zip" .)
+    end=$(date +%s%N)
+    zip_ms=$(((end - start) / 1000000))
+    zip_bytes=$(stat -c %s "$work/re.zip")
+    xml_mb=$(mb "$xml_bytes")
+    zip_s=$(seconds "$zip_ms")
+    zip_ratio=$(ratio "$prog_ms" "$zip_ms")
+    zip_mb=$(mb "$zip_bytes")
+    size_ratio=$(ratio "$out_bytes" "$zip_bytes")
+  fi
+  printf '%-8s %6s %6s %8s | %9s %9s %9s %6s | %8s %8s %6s | %9s\n' "$name" "$quads" \
+    "$fortnights" "$xml_mb" "$(seconds "$prog_ms")" "$(seconds "$cpu_ms")" "$zip_s" "$zip_ratio" \
+    "$(mb "$out_bytes")" "$zip_mb" "$size_ratio" "$(mb $((peak_kb * 1024)))"
   if [ -n "${BENCH_KEEP:-}" ]; then
     mkdir -p "$BENCH_KEEP" && cp "$work/out.pptx" "$BENCH_KEEP/$name-$fortnights.pptx"
   fi

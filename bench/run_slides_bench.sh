@@ -2,13 +2,17 @@
 # Time per slide as the slide count grows: bench_deck over the example template with 24
 # quadrants and 1-day periods, for each slide count given (default 2,000, 16,000 and 32,000).
 # With BENCH_BEFORE naming another bench_deck executable (a build of an earlier version), each
-# count runs with both, one after the other, so that both see the same machine.
+# count runs with both, one after the other, so that both see the same machine. BENCH_DECK names
+# the bench_deck executable to run as "now" instead of building this one (bench/compare.sh).
 #
 #   bash bench/run_slides_bench.sh [SLIDES]...
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build >/dev/null
-cmake --build build -j 2 --target bench_deck >/dev/null
+if [ -z "${BENCH_DECK:-}" ]; then
+  cmake -S . -B build >/dev/null
+  cmake --build build -j 2 --target bench_deck >/dev/null
+  BENCH_DECK=./build/bench_deck
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -26,5 +30,5 @@ one() {
 for slides in "${@:-2000 16000 32000}"; do
   periods=$((slides - 2))
   [ -z "${BENCH_BEFORE:-}" ] || one before "$BENCH_BEFORE" "$periods"
-  one now ./build/bench_deck "$periods"
+  one now "$BENCH_DECK" "$periods"
 done

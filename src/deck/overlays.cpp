@@ -122,12 +122,21 @@ SlideOverlays plan_overlays(const schedule::Plan& plan, Date p_end,
     return planned;
 }
 
-void append_overlays(std::string& out, const SlideOverlays& planned, const Markup& markup) {
+namespace {
+
+// Room for the planned overlays' markup, so that the slide's bytes grow once.
+std::size_t overlays_bytes(const SlideOverlays& planned, const Markup& markup) {
     std::size_t fragments = 0;
     for (const auto& [key, fill] : markup.fill_xml) {
         fragments = std::max(fragments, fill.size() + markup.line_xml.at(key).size());
     }
-    out.reserve(out.size() + planned.overlays.size() * (SHAPE_MARKUP_BYTES + fragments));
+    return planned.overlays.size() * (SHAPE_MARKUP_BYTES + fragments);
+}
+
+}  // namespace
+
+void append_overlays(std::string& out, const SlideOverlays& planned, const Markup& markup) {
+    out.reserve(out.size() + overlays_bytes(planned, markup));
     std::size_t run = 0;
     long long id = 0, left = 0;
     for (const Overlay& o : planned.overlays) {
@@ -144,10 +153,13 @@ void append_overlays(std::string& out, const SlideOverlays& planned, const Marku
 
 void draw_overlays(presentation::Presentation& prs, const presentation::Slide& slide,
                    SlideOverlays planned, const Markup& markup) {
-    presentation::finish_slide(prs, slide,
-                               [planned = std::move(planned), &markup](std::string& out) {
-                                   append_overlays(out, planned, markup);
-                               });
+    const std::size_t bytes = overlays_bytes(planned, markup);
+    presentation::finish_slide(
+        prs, slide,
+        [planned = std::move(planned), &markup](std::string& out) {
+            append_overlays(out, planned, markup);
+        },
+        bytes);
 }
 
 }  // namespace quinzenas::deck

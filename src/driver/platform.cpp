@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <streambuf>
 #else
-#include <malloc.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -212,14 +211,7 @@ void require_not_held(const std::string& path, Use use) {
 #else
 
 // A file-size limit fails the write like a full disk does, instead of killing the program.
-void prepare_process() {
-    std::signal(SIGXFSZ, SIG_IGN);
-    // Blocks of a megabyte or more (a large slide's markup, its compressed form) are mapped apart
-    // and given back to the system when freed. Left to itself, the allocator raises that bound to
-    // the largest block freed so far and then keeps such blocks in its heaps, where a later block
-    // of another size cannot use them: a run over a slide of 15 MB of markup held 50 MB more.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-}
+void prepare_process() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void require_not_held(const std::string&, Use) {}
 

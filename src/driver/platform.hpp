@@ -9,7 +9,7 @@ namespace quinzenas::driver {
 // save's last moment (core::exit_lock) to finish; and the console shows the UTF-8 text of the
 // program (file names with accents included); redirected output stays the same bytes as on
 // Linux. On Linux a file-size limit fails the write like a full disk instead of killing the
-// program, and large blocks of memory go back to the system as soon as they are freed.
+// program.
 void prepare_process();
 
 // The folder that holds the running executable, as an absolute path in UTF-8.

@@ -97,12 +97,6 @@ void DeflatePool::work() {
             failure = std::current_exception();
         }
         job = DeflateJob();  // its content and what made it, freed outside the lock
-        // A large part's buffers are not kept for the parts that follow.
-        if (buffer.capacity() > MAX_KEPT_BUFFER_BYTES) std::string().swap(buffer);
-        if (deflater.capacity > MAX_KEPT_BUFFER_BYTES) {
-            deflater.buffer.reset();
-            deflater.capacity = 0;
-        }
         lock.lock();
         --busy_;
         if (failure && !failure_) {

@@ -59,10 +59,6 @@ using DeflateFn = std::function<Deflated(std::string_view data, const std::strin
 // outlives the pool and is not changed meanwhile.
 using PartWriter = std::function<void(std::string& out)>;
 
-// The largest buffer a worker keeps from one part to the next: larger ones, which only a part of
-// megabytes needs, are freed once it is compressed, so that idle workers hold little.
-inline constexpr std::size_t MAX_KEPT_BUFFER_BYTES = std::size_t{4} << 20;
-
 // One part handed to the pool: its content made beforehand, or what writes it. `result` is
 // filled by a worker.
 struct DeflateJob {
@@ -75,9 +71,11 @@ struct DeflateJob {
 // Workers that make and deflate parts while the caller goes on preparing the next ones. Parts
 // wait in a queue of at most `max_queued` (one per worker), so that little is held at a time:
 // `submit` blocks while it is full. Each worker writes the parts it makes into one buffer of its
-// own, used again and again up to MAX_KEPT_BUFFER_BYTES. The first failure of a worker stops the
-// pool; it is rethrown on the caller's thread by the next `submit` or by `wait_all`. The destructor
-// stops and joins every worker, whatever happened. `fn` compresses a part; deflate_part when empty.
+// own and compresses them through another, both kept from part to part and grown only past the
+// largest part so far: a part is not written into memory fresh from the system. The first failure
+// of a worker stops the pool; it is rethrown on the caller's thread by the next `submit` or by
+// `wait_all`. The destructor stops and joins every worker, whatever happened. `fn` compresses a
+// part; deflate_part when empty.
 struct DeflatePool {
     explicit DeflatePool(std::size_t workers = default_workers(), DeflateFn fn = {});
     ~DeflatePool();

@@ -11,9 +11,42 @@ namespace quinzenas::package {
 namespace {
 
 constexpr const char* NS_RELS = "http://schemas.openxmlformats.org/package/2006/relationships";
-constexpr const char* EMPTY_RELATIONSHIPS =
-    "<?xml version=\"1.0\" standalone=\"yes\"?>"
-    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>";
+// A relationships part up to the end of its root's start tag, left open.
+constexpr const char* XML_HEAD =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"";
+
+// Appends an attribute's value escaped as libxml2 writes it into a UTF-8 document, so that a
+// relationships part has the bytes a tree of it would give.
+void append_attribute(std::string& out, std::string_view value) {
+    for (const char c : value) {
+        switch (c) {
+            case '\n':
+                out += "&#10;";
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
+            case '\t':
+                out += "&#9;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            default:
+                out += c;
+        }
+    }
+}
 
 std::string type_and_target(const std::string& type, const PartName& target) {
     return type + '\n' + target.canonical();
@@ -123,16 +156,19 @@ void Relationships::remove(const std::string& id) {
 }
 
 std::string Relationships::xml() const {
-    XmlDoc doc = parse_xml(EMPTY_RELATIONSHIPS, "relacionamentos");
-    xmlNode* top = root(doc.get());
+    std::string out = XML_HEAD;
+    if (list_.empty()) return out.append("/>\n");
+    out += '>';
     for (const Relationship& r : list_) {
-        xmlNode* n = add_child(top, "Relationship");
-        set_attr(n, "Id", r.id);
-        set_attr(n, "Type", r.type);
-        set_attr(n, "Target", r.target);
-        if (r.external) set_attr(n, "TargetMode", "External");
+        out += "<Relationship Id=\"";
+        append_attribute(out, r.id);
+        out += "\" Type=\"";
+        append_attribute(out, r.type);
+        out += "\" Target=\"";
+        append_attribute(out, r.target);
+        out += r.external ? "\" TargetMode=\"External\"/>" : "\"/>";
     }
-    return serialize(doc.get());
+    return out.append("</Relationships>\n");
 }
 
 }  // namespace quinzenas::package

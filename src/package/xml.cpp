@@ -6,6 +6,10 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -244,6 +248,12 @@ XmlDoc copy_document(xmlDoc* doc) {
     XmlDoc copy(xmlCopyDoc(doc, 1));
     if (!copy) throw std::runtime_error("falha ao copiar um documento de marcacao");
     return copy;
+}
+
+void give_back_freed_trees() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 xmlNode* append_child(xmlNode* parent, XmlNode child) {

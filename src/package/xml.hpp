@@ -97,6 +97,11 @@ XmlNode copy_node(const xmlNode* node, xmlDoc* doc);
 // A deep copy of a whole document.
 XmlDoc copy_document(xmlDoc* doc);
 
+// Gives the memory of the trees freed so far back to the system, for a run that is done with a
+// large tree: the C library keeps what is freed below a block still in use, where only later
+// blocks of the same thread can take it.
+void give_back_freed_trees();
+
 // Makes `node` the last child of its parent.
 void move_to_end(xmlNode* node);
 // Moves `node` to just before `sibling`, a child of the same parent.

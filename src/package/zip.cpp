@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -123,12 +125,148 @@ zip_source_t* make_deflated_source(zip_t* z, std::shared_ptr<const Deflated> par
     return src;
 }
 
+// A zip source over an entry of another archive, copied as it is: its compressed bytes are read
+// from that archive only while libzip writes them, with the sizes, CRC, method, time and file
+// attributes the archive gives. libzip's own source for that (zip_source_zip) stays registered with
+// the archive it reads from until it is freed, and freeing one looks for it among all the others: a
+// template of 300,000 entries spent most of its run there.
+struct CopiedSource {
+    zip_t* from;
+    zip_uint64_t index;
+    zip_stat_t stat;
+    zip_file_attributes_t attributes;  // the system it was made on and its file attributes
+    zip_file_t* file = nullptr;
+    zip_error_t error;
+};
+
+constexpr zip_uint64_t COPIED_STAT = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_MTIME |
+                                     ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
+                                     ZIP_STAT_ENCRYPTION_METHOD;
+
+zip_int64_t copied_source(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* s = static_cast<CopiedSource*>(state);
+    switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            s->file = zip_fopen_index(s->from, s->index, ZIP_FL_COMPRESSED);
+            if (!s->file) {
+                zip_error_set(&s->error, zip_error_code_zip(zip_get_error(s->from)),
+                              zip_error_code_system(zip_get_error(s->from)));
+                return -1;
+            }
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const zip_int64_t n = zip_fread(s->file, data, len);
+            if (n < 0) {
+                zip_error_set(&s->error, zip_error_code_zip(zip_file_get_error(s->file)),
+                              zip_error_code_system(zip_file_get_error(s->file)));
+            }
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE:
+            zip_fclose(s->file);
+            s->file = nullptr;
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            if (len < sizeof(zip_stat_t)) {
+                zip_error_set(&s->error, ZIP_ER_INVAL, 0);
+                return -1;
+            }
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->size = s->stat.size;
+            st->comp_size = s->stat.comp_size;
+            st->mtime = s->stat.mtime;
+            st->crc = s->stat.crc;
+            st->comp_method = s->stat.comp_method;
+            st->encryption_method = s->stat.encryption_method;
+            st->valid = s->stat.valid & COPIED_STAT;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_GET_FILE_ATTRIBUTES:
+            if (len < sizeof(zip_file_attributes_t)) {
+                zip_error_set(&s->error, ZIP_ER_INVAL, 0);
+                return -1;
+            }
+            std::memcpy(data, &s->attributes, sizeof(zip_file_attributes_t));
+            return sizeof(zip_file_attributes_t);
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&s->error, data, len);
+        case ZIP_SOURCE_FREE:
+            if (s->file) zip_fclose(s->file);
+            zip_error_fini(&s->error);
+            delete s;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
+                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_GET_FILE_ATTRIBUTES, ZIP_SOURCE_ERROR,
+                                                  ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+        default:
+            zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
+// A source for `out` of the entry `index` of `from`, which `st` describes, or nullptr (the error
+// in `out`).
+zip_source_t* make_copied_source(zip_t* out, zip_t* from, zip_uint64_t index,
+                                 const zip_stat_t& st) {
+    auto* state = new CopiedSource{from, index, st, {}, nullptr, {}};
+    zip_error_init(&state->error);
+    zip_file_attributes_init(&state->attributes);
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    zip_source_t* src = nullptr;
+    if (zip_file_get_external_attributes(from, index, 0, &system, &attributes) != 0) {
+        zip_error_set(zip_get_error(out), zip_error_code_zip(zip_get_error(from)),
+                      zip_error_code_system(zip_get_error(from)));
+    } else {
+        state->attributes.valid =
+            ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES;
+        state->attributes.host_system = system;
+        state->attributes.external_file_attributes = attributes;
+        src = zip_source_function(out, copied_source, state);
+    }
+    if (!src) {
+        zip_error_fini(&state->error);
+        delete state;
+    }
+    return src;
+}
+
 // The archive being written, which goes straight into the temporary file: libzip, given a file
 // name, would write a temporary file of its own beside it (under a random name) and rename that.
+// libzip writes each entry's header and data, then goes back to write the header again and on to
+// the end; every such seek of the file's stream would write out what the stream holds and read
+// the block it lands in. So what is written gathers here first, in one block that a seek inside
+// it only moves within, and goes into the file a block at a time.
 struct FileTarget {
     std::FILE* file;
     zip_error_t error;
+    std::string held;  // the bytes from `held_at` on, not in the file yet
+    std::uint64_t held_at = 0;
+    std::uint64_t at = 0;        // where the next write goes
+    std::uint64_t file_at = 0;   // the position of the file's stream
+    std::uint64_t file_end = 0;  // how much the file holds
 };
+
+// The most a target holds before writing it out.
+constexpr std::size_t HELD_WRITE_BYTES = std::size_t{1} << 18;
+
+// Writes out what `t` holds; false, with errno set, when that fails.
+bool write_held(FileTarget& t) {
+    if (t.held.empty()) return true;
+    if (t.file_at != t.held_at) {
+        if (seek_file(t.file, static_cast<std::int64_t>(t.held_at), SEEK_SET) != 0) return false;
+        t.file_at = t.held_at;
+    }
+    if (std::fwrite(t.held.data(), 1, t.held.size(), t.file) != t.held.size()) return false;
+    t.held_at += t.held.size();
+    t.file_at = t.held_at;
+    t.file_end = std::max(t.file_end, t.held_at);
+    t.held.clear();
+    return true;
+}
 
 zip_int64_t file_target(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
     auto* t = static_cast<FileTarget*>(state);
@@ -140,28 +278,45 @@ zip_int64_t file_target(void* state, void* data, zip_uint64_t len, zip_source_cm
         case ZIP_SOURCE_ROLLBACK_WRITE:  // the temporary file goes with the failure
         case ZIP_SOURCE_REMOVE:
             return 0;
-        case ZIP_SOURCE_WRITE:
-            if (std::fwrite(data, 1, static_cast<std::size_t>(len), t->file) != len) {
+        case ZIP_SOURCE_WRITE: {
+            if (t->at < t->held_at || t->at > t->held_at + t->held.size()) {
+                if (!write_held(*t)) {
+                    zip_error_set(&t->error, ZIP_ER_WRITE, errno);
+                    return -1;
+                }
+                t->held_at = t->at;
+            }
+            if (t->held.capacity() < HELD_WRITE_BYTES) t->held.reserve(HELD_WRITE_BYTES);
+            const std::size_t from = static_cast<std::size_t>(t->at - t->held_at);
+            const std::size_t n = static_cast<std::size_t>(len);
+            t->held.replace(from, std::min(n, t->held.size() - from), static_cast<char*>(data), n);
+            t->at += n;
+            if (t->held.size() >= HELD_WRITE_BYTES && !write_held(*t)) {
                 zip_error_set(&t->error, ZIP_ER_WRITE, errno);
                 return -1;
             }
             return static_cast<zip_int64_t>(len);
+        }
         case ZIP_SOURCE_SEEK_WRITE: {
             auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &t->error);
             if (!args) return -1;
-            if (seek_file(t->file, args->offset, args->whence) != 0) {
-                zip_error_set(&t->error, ZIP_ER_SEEK, errno);
+            const std::uint64_t end = std::max(t->file_end, t->held_at + t->held.size());
+            std::int64_t to = args->offset;
+            if (args->whence == SEEK_CUR) to += static_cast<std::int64_t>(t->at);
+            if (args->whence == SEEK_END) to += static_cast<std::int64_t>(end);
+            if ((args->whence != SEEK_SET && args->whence != SEEK_CUR &&
+                 args->whence != SEEK_END) ||
+                to < 0) {
+                zip_error_set(&t->error, ZIP_ER_INVAL, 0);
                 return -1;
             }
+            t->at = static_cast<std::uint64_t>(to);
             return 0;
         }
-        case ZIP_SOURCE_TELL_WRITE: {
-            const std::int64_t at = tell_file(t->file);
-            if (at < 0) zip_error_set(&t->error, ZIP_ER_TELL, errno);
-            return at;
-        }
+        case ZIP_SOURCE_TELL_WRITE:
+            return static_cast<zip_int64_t>(t->at);
         case ZIP_SOURCE_COMMIT_WRITE:
-            if (std::fflush(t->file) != 0) {
+            if (!write_held(*t) || std::fflush(t->file) != 0) {
                 zip_error_set(&t->error, ZIP_ER_WRITE, errno);
                 return -1;
             }
@@ -191,7 +346,7 @@ zip_int64_t file_target(void* state, void* data, zip_uint64_t len, zip_source_cm
 ZipHandle open_zip_target(std::FILE* file, const std::string& path) {
     zip_error_t error;
     zip_error_init(&error);
-    auto* state = new FileTarget{file, {}};
+    auto* state = new FileTarget{file, {}, {}, 0, 0, 0, 0};
     zip_error_init(&state->error);
     zip_source_t* src = zip_source_function_create(file_target, state, &error);
     if (!src) {
@@ -209,13 +364,136 @@ ZipHandle open_zip_target(std::FILE* file, const std::string& path) {
     return ZipHandle(z);
 }
 
+// An archive read through libzip's own source over its file (which decides, as zip_open does,
+// whether there is a file to read), with the block last read kept here: libzip reads each entry
+// in small pieces at places it seeks to, and the file source makes a system call of every seek
+// and of every question about its position, seven for each entry a deck copies.
+struct ReadCache {
+    zip_source_t* file;
+    std::string block;  // the bytes of the file from `block_at` on
+    std::uint64_t block_at = 0;
+    std::uint64_t at = 0;    // where the next read starts
+    std::uint64_t size = 0;  // of the file, known once open
+    zip_error_t error;
+};
+
+// The most read from the file at a time.
+constexpr std::size_t READ_BLOCK_BYTES = std::size_t{1} << 16;
+
+zip_int64_t fail_as(ReadCache& c) {
+    zip_error_set(&c.error, zip_error_code_zip(zip_source_error(c.file)),
+                  zip_error_code_system(zip_source_error(c.file)));
+    return -1;
+}
+
+zip_int64_t read_cache(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* c = static_cast<ReadCache*>(state);
+    switch (cmd) {
+        case ZIP_SOURCE_OPEN: {
+            zip_stat_t st;
+            zip_stat_init(&st);
+            if (zip_source_open(c->file) < 0) return fail_as(*c);
+            if (zip_source_stat(c->file, &st) < 0) {
+                fail_as(*c);
+                zip_source_close(c->file);
+                return -1;
+            }
+            c->size = st.size;
+            c->at = 0;
+            c->block.clear();
+            return 0;
+        }
+        case ZIP_SOURCE_READ: {
+            auto* out = static_cast<char*>(data);
+            std::uint64_t done = 0;
+            while (done < len && c->at < c->size) {
+                if (c->at < c->block_at || c->at >= c->block_at + c->block.size()) {
+                    c->block.resize(READ_BLOCK_BYTES);
+                    if (zip_source_seek(c->file, static_cast<zip_int64_t>(c->at), SEEK_SET) < 0) {
+                        return fail_as(*c);
+                    }
+                    const zip_int64_t n =
+                        zip_source_read(c->file, c->block.data(), c->block.size());
+                    if (n < 0) return fail_as(*c);
+                    c->block.resize(static_cast<std::size_t>(n));
+                    c->block_at = c->at;
+                    if (n == 0) break;
+                }
+                const auto from = static_cast<std::size_t>(c->at - c->block_at);
+                const auto n = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(len - done, c->block.size() - from));
+                std::memcpy(out + done, c->block.data() + from, n);
+                done += n;
+                c->at += n;
+            }
+            return static_cast<zip_int64_t>(done);
+        }
+        case ZIP_SOURCE_CLOSE:
+            c->block.clear();
+            return zip_source_close(c->file) < 0 ? fail_as(*c) : 0;
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t to =
+                zip_source_seek_compute_offset(c->at, c->size, data, len, &c->error);
+            if (to < 0) return -1;
+            c->at = static_cast<std::uint64_t>(to);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL:
+            return static_cast<zip_int64_t>(c->at);
+        case ZIP_SOURCE_STAT: {
+            if (len < sizeof(zip_stat_t)) {
+                zip_error_set(&c->error, ZIP_ER_INVAL, 0);
+                return -1;
+            }
+            return zip_source_stat(c->file, static_cast<zip_stat_t*>(data)) < 0
+                       ? fail_as(*c)
+                       : static_cast<zip_int64_t>(sizeof(zip_stat_t));
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&c->error, data, len);
+        case ZIP_SOURCE_FREE:
+            zip_source_free(c->file);
+            zip_error_fini(&c->error);
+            delete c;
+            return 0;
+        case ZIP_SOURCE_ACCEPT_EMPTY:  // an empty file is no archive, as the file source says
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_SEEKABLE |
+                   zip_source_make_command_bitmap(ZIP_SOURCE_ACCEPT_EMPTY, -1);
+        default:
+            zip_error_set(&c->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
 }  // namespace
 
 void ZipDiscard::operator()(zip_t* z) const { zip_discard(z); }
 
 ZipReader open_zip(const std::string& path) {
-    int code = 0;
-    zip_t* z = zip_open(core::system_path_utf8(path).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    // As zip_open does, with the block cache between the archive and a regular file (whatever
+    // else the path names is left to libzip's own source, which refuses it).
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* file =
+        zip_source_file_create(core::system_path_utf8(path).c_str(), 0, -1, &error);
+    std::error_code ec;
+    zip_source_t* src = file;
+    if (file && std::filesystem::is_regular_file(core::system_path(path), ec)) {
+        auto* cache = new ReadCache{file, {}, 0, 0, 0, {}};
+        zip_error_init(&cache->error);
+        src = zip_source_function_create(read_cache, cache, &error);
+        if (!src) {
+            zip_source_free(file);
+            zip_error_fini(&cache->error);
+            delete cache;
+        }
+    }
+    zip_t* z = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    if (!z && src) zip_source_free(src);
+    const int code = zip_error_code_zip(&error);
+    zip_error_fini(&error);
     if (!z) {
         throw std::runtime_error(open_failure_words(code) + ": nao foi possivel abrir " + path +
                                  ": " + libzip_error(code));
@@ -251,14 +529,20 @@ struct Inflated {
     bool intact = false;
     std::string detail;  // libzip's words when not intact
 };
-Inflated inflate_entry(const ZipReader& z, std::uint64_t index, std::uint64_t max_bytes,
-                       const std::function<void(std::string_view chunk)>& on_chunk) {
+// What the archive says of an entry.
+zip_stat_t stat_entry(const ZipReader& z, std::uint64_t index) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(z.zip.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
         throw std::runtime_error("entrada ilegivel em " + z.path + ": " +
                                  zip_strerror(z.zip.get()));
     }
+    return st;
+}
+
+Inflated inflate_entry(const ZipReader& z, std::uint64_t index, const zip_stat_t& st,
+                       std::uint64_t max_bytes,
+                       const std::function<void(std::string_view chunk)>& on_chunk) {
     Inflated out{core::quote(st.name ? st.name : "?"), false, {}};
     if (st.size > max_bytes) {
         throw std::runtime_error("parte grande demais em " + z.path + ": " + out.name +
@@ -290,7 +574,7 @@ Inflated inflate_entry(const ZipReader& z, std::uint64_t index, std::uint64_t ma
 void read_entry_chunks(const ZipReader& z, std::uint64_t index,
                        const std::function<void(std::string_view chunk)>& on_chunk,
                        std::uint64_t max_bytes) {
-    const Inflated r = inflate_entry(z, index, max_bytes, on_chunk);
+    const Inflated r = inflate_entry(z, index, stat_entry(z, index), max_bytes, on_chunk);
     if (!r.intact) {
         throw std::runtime_error("entrada corrompida em " + z.path + ": " + r.name + " (" +
                                  r.detail + ")");
@@ -310,14 +594,23 @@ std::string read_entry(const ZipReader& z, const std::string& name, std::uint64_
     return read_entry(z, *i, max_bytes);
 }
 
-void verify_entry(const ZipReader& z, std::uint64_t index) {
-    const Inflated r = inflate_entry(z, index, std::numeric_limits<std::uint64_t>::max(), nullptr);
+namespace {
+
+void verify_entry(const ZipReader& z, std::uint64_t index, const zip_stat_t& st) {
+    const Inflated r =
+        inflate_entry(z, index, st, std::numeric_limits<std::uint64_t>::max(), nullptr);
     if (!r.intact) {
         throw core::Stop("a parte " + r.name + " de " + z.path +
                          " esta danificada (seus dados nao conferem com o tamanho ou o codigo de "
                          "verificacao CRC gravados no pacote): abra o arquivo no programa que o "
                          "criou e salve-o de novo.");
     }
+}
+
+}  // namespace
+
+void verify_entry(const ZipReader& z, std::uint64_t index) {
+    verify_entry(z, index, stat_entry(z, index));
 }
 
 void write_zip_atomically(const std::string& out_path, const ZipReader& source, std::size_t count,
@@ -327,13 +620,18 @@ void write_zip_atomically(const std::string& out_path, const ZipReader& source, 
     const time_t now = std::time(nullptr);
     for (std::size_t at = 0; at < count; ++at) {
         const OutEntry e = entry_at(at);
-        if (e.copy_from) verify_entry(source, *e.copy_from);  // copied as it is: checked first
         if (!e.copy_from && !e.deflated) {
             core::internal_error("a entrada " + e.name + " nao tem conteudo");
         }
-        zip_source_t* src =
-            e.copy_from ? zip_source_zip(out.get(), source.zip.get(), *e.copy_from, 0, 0, -1)
-                        : make_deflated_source(out.get(), e.deflated, now);
+        zip_source_t* src = nullptr;
+        if (e.copy_from) {
+            // Copied as it is: checked first.
+            const zip_stat_t st = stat_entry(source, *e.copy_from);
+            verify_entry(source, *e.copy_from, st);
+            src = make_copied_source(out.get(), source.zip.get(), *e.copy_from, st);
+        } else {
+            src = make_deflated_source(out.get(), e.deflated, now);
+        }
         if (!src) {
             throw std::runtime_error("falha ao preparar " + e.name + ": " +
                                      zip_strerror(out.get()));

@@ -203,33 +203,36 @@ SlideSize slide_size(Presentation& prs) {
 
 namespace {
 
-// A slide's markup around its new shapes, with what was kept apart written where it stood.
+// A slide's markup around its new shapes, with what was kept apart written where it stood. The
+// shapes are written straight into `out`, with room for `shapes_bytes` of them set aside first,
+// so that a buffer kept from slide to slide is not grown or copied again.
 void write_slide(std::string& out, const TextAround& around, const KeptMarkup* kept,
-                 const PartWriter& write_shapes) {
-    std::string shapes;
-    write_shapes(shapes);
+                 const PartWriter& write_shapes, std::size_t shapes_bytes) {
     const auto size = [&](std::string_view text) {
         return kept ? expanded_size(text, *kept) : text.size();
     };
     const auto append = [&](std::string_view text) {
         kept ? append_expanded(out, text, *kept) : void(out.append(text));
     };
-    out.reserve(size(around.head) + shapes.size() + size(around.tail));
+    const std::size_t tail = size(around.tail);
+    out.reserve(out.size() + size(around.head) + shapes_bytes + tail);
     append(around.head);
-    out.append(shapes);
+    write_shapes(out);
+    out.reserve(out.size() + tail);
     append(around.tail);
 }
 
 }  // namespace
 
-void finish_slide(Presentation& prs, const Slide& slide, PartWriter write_shapes) {
+void finish_slide(Presentation& prs, const Slide& slide, PartWriter write_shapes,
+                  std::size_t shapes_bytes) {
     xmlNode* tree = shape_tree(slide);
     xmlNode* last = last_element_child(tree);
     xmlNode* before = is(last, NS_P, "extLst") ? last : nullptr;
     prs.pkg.finish_part(slide.part,
                         [around = serialize_around(slide.doc, tree, before), kept = slide.kept,
-                         write_shapes = std::move(write_shapes)](std::string& out) {
-                            write_slide(out, around, kept.get(), write_shapes);
+                         write_shapes = std::move(write_shapes), shapes_bytes](std::string& out) {
+                            write_slide(out, around, kept.get(), write_shapes, shapes_bytes);
                         });
     // The parts the slide owns as a copy are final too.
     prs.pkg.finish_copies();

@@ -69,9 +69,11 @@ SlideSize slide_size(Presentation& prs);
 
 // Serializes the slide once, with the markup that `write_shapes` appends (shape elements that
 // declare their own namespaces) as the last shapes of its shape tree, before a trailing p:extLst
-// where the schema puts them. `write_shapes` runs later, on a worker (see PartWriter). The slide
-// can no longer be edited afterwards, nor the parts it owns as a copy.
-void finish_slide(Presentation& prs, const Slide& slide, package::PartWriter write_shapes);
+// where the schema puts them. `write_shapes` runs later, on a worker (see PartWriter), and appends
+// about `shapes_bytes` (room set aside for them beforehand). The slide can no longer be edited
+// afterwards, nor the parts it owns as a copy.
+void finish_slide(Presentation& prs, const Slide& slide, package::PartWriter write_shapes,
+                  std::size_t shapes_bytes = 0);
 
 void save_presentation(Presentation& prs, const std::string& out_path);
 

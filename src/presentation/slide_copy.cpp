@@ -18,6 +18,10 @@ namespace {
 
 constexpr const char* NS_DSP = "http://schemas.microsoft.com/office/drawing/2008/diagram";
 
+// The markup of a slide whose trees are worth giving back once copies share it: its tree takes
+// about thirteen times its size.
+constexpr std::size_t LARGE_SLIDE_BYTES = std::size_t{4} << 20;
+
 // Relates `copy`, a new slide, as a copy of `source`.
 CopyIds relate_copy(Presentation& prs, const PartName& source, const PartName& copy,
                     const CopyPolicy& policy) {
@@ -152,6 +156,7 @@ Slide copy_slide(Presentation& prs, SlideSource& source, const CopyPolicy& polic
         return copy;
     }
     XmlDoc markup = parse_xml(source.text, source.part.str());
+    const bool large = source.text.size() > LARGE_SLIDE_BYTES;
     std::string().swap(source.text);
     Slide copy = finish_copy(prs, source.part, layout, std::move(markup), policy, source.ids);
     // What every copy changes stays in the tree, with the shape tree, where finish_slide writes,
@@ -168,6 +173,9 @@ Slide copy_slide(Presentation& prs, SlideSource& source, const CopyPolicy& polic
     source.kept = keep_markup_apart(copy.doc, keep, {tree});
     source.small = copy_document(copy.doc);
     copy.kept = source.kept;
+    // The trees of the fortnight slide and of this copy were the most the run held, and the
+    // copies that follow are small: what they took goes back to the system.
+    if (large) give_back_freed_trees();
     return copy;
 }
 
