@@ -11,42 +11,11 @@ namespace quinzenas::package {
 namespace {
 
 constexpr const char* NS_RELS = "http://schemas.openxmlformats.org/package/2006/relationships";
-// A relationships part up to the end of its root's start tag, left open.
+// A relationships part up to the end of its root's start tag, left open: the bytes libxml2 wrote
+// for a tree of it.
 constexpr const char* XML_HEAD =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"";
-
-// Appends an attribute's value escaped as libxml2 writes it into a UTF-8 document, so that a
-// relationships part has the bytes a tree of it would give.
-void append_attribute(std::string& out, std::string_view value) {
-    for (const char c : value) {
-        switch (c) {
-            case '\n':
-                out += "&#10;";
-                break;
-            case '\r':
-                out += "&#13;";
-                break;
-            case '\t':
-                out += "&#9;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '&':
-                out += "&amp;";
-                break;
-            default:
-                out += c;
-        }
-    }
-}
 
 std::string type_and_target(const std::string& type, const PartName& target) {
     return type + '\n' + target.canonical();
@@ -161,11 +130,11 @@ std::string Relationships::xml() const {
     out += '>';
     for (const Relationship& r : list_) {
         out += "<Relationship Id=\"";
-        append_attribute(out, r.id);
+        append_attribute_value(out, r.id);
         out += "\" Type=\"";
-        append_attribute(out, r.type);
+        append_attribute_value(out, r.type);
         out += "\" Target=\"";
-        append_attribute(out, r.target);
+        append_attribute_value(out, r.target);
         out += r.external ? "\" TargetMode=\"External\"/>" : "\"/>";
     }
     return out.append("</Relationships>\n");

@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "package/limits.hpp"
@@ -299,28 +300,42 @@ std::string text_of(const xmlNode* node) {
     return c ? reinterpret_cast<const char*>(c.get()) : "";
 }
 
-void append_escaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                out += c;
+namespace {
+
+// A character and the reference written in its place.
+struct Reference {
+    char c;
+    const char* written;
+};
+
+constexpr Reference TEXT_REFERENCES[] = {
+    {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&apos;"}};
+// What libxml2's serializer writes as references in an attribute's value.
+constexpr Reference ATTRIBUTE_REFERENCES[] = {{'\n', "&#10;"}, {'\r', "&#13;"}, {'\t', "&#9;"},
+                                              {'"', "&quot;"}, {'<', "&lt;"},   {'>', "&gt;"},
+                                              {'&', "&amp;"}};
+
+template <std::size_t N>
+void append_with(std::string& out, std::string_view text, const Reference (&references)[N]) {
+    for (const char c : text) {
+        const Reference* r = std::find_if(std::begin(references), std::end(references),
+                                          [c](const Reference& x) { return x.c == c; });
+        if (r == std::end(references)) {
+            out += c;
+        } else {
+            out += r->written;
         }
     }
+}
+
+}  // namespace
+
+void append_escaped(std::string& out, std::string_view text) {
+    append_with(out, text, TEXT_REFERENCES);
+}
+
+void append_attribute_value(std::string& out, std::string_view text) {
+    append_with(out, text, ATTRIBUTE_REFERENCES);
 }
 
 }  // namespace quinzenas::package

@@ -116,4 +116,8 @@ std::string text_of(const xmlNode* node);
 // for text built as markup around values that came from outside (names, texts).
 void append_escaped(std::string& out, std::string_view text);
 
+// An attribute's value written as libxml2's serializer writes it into a UTF-8 document, appended
+// to `out`: for markup written as text that must have the bytes its tree would give.
+void append_attribute_value(std::string& out, std::string_view text);
+
 }  // namespace quinzenas::package

@@ -57,6 +57,16 @@ struct ZipFileClose {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
+// Answers ZIP_SOURCE_STAT with `given`.
+zip_int64_t give_stat(const zip_stat_t& given, void* data, zip_uint64_t len, zip_error_t& error) {
+    if (len < sizeof(zip_stat_t)) {
+        zip_error_set(&error, ZIP_ER_INVAL, 0);
+        return -1;
+    }
+    std::memcpy(data, &given, sizeof(zip_stat_t));
+    return sizeof(zip_stat_t);
+}
+
 // A zip source over a part deflated beforehand. It says it holds deflated data of known size and
 // CRC, so zip_close copies its bytes as they are instead of compressing them again.
 struct DeflatedSource {
@@ -82,21 +92,17 @@ zip_int64_t deflated_source(void* state, void* data, zip_uint64_t len, zip_sourc
         case ZIP_SOURCE_CLOSE:
             return 0;
         case ZIP_SOURCE_STAT: {
-            if (len < sizeof(zip_stat_t)) {
-                zip_error_set(&s->error, ZIP_ER_INVAL, 0);
-                return -1;
-            }
-            auto* st = static_cast<zip_stat_t*>(data);
-            zip_stat_init(st);
-            st->size = s->part->size;
-            st->comp_size = s->part->bytes.size();
-            st->crc = s->part->crc;
-            st->comp_method = ZIP_CM_DEFLATE;
-            st->encryption_method = ZIP_EM_NONE;
-            st->mtime = s->mtime;
-            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
-                        ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
-            return sizeof(zip_stat_t);
+            zip_stat_t st;
+            zip_stat_init(&st);
+            st.size = s->part->size;
+            st.comp_size = s->part->bytes.size();
+            st.crc = s->part->crc;
+            st.comp_method = ZIP_CM_DEFLATE;
+            st.encryption_method = ZIP_EM_NONE;
+            st.mtime = s->mtime;
+            st.valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
+                       ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
+            return give_stat(st, data, len, s->error);
         }
         case ZIP_SOURCE_ERROR:
             return zip_error_to_data(&s->error, data, len);
@@ -133,7 +139,7 @@ zip_source_t* make_deflated_source(zip_t* z, std::shared_ptr<const Deflated> par
 struct CopiedSource {
     zip_t* from;
     zip_uint64_t index;
-    zip_stat_t stat;
+    zip_stat_t stat;                   // what of the entry's stat a copy has
     zip_file_attributes_t attributes;  // the system it was made on and its file attributes
     zip_file_t* file = nullptr;
     zip_error_t error;
@@ -166,22 +172,8 @@ zip_int64_t copied_source(void* state, void* data, zip_uint64_t len, zip_source_
             zip_fclose(s->file);
             s->file = nullptr;
             return 0;
-        case ZIP_SOURCE_STAT: {
-            if (len < sizeof(zip_stat_t)) {
-                zip_error_set(&s->error, ZIP_ER_INVAL, 0);
-                return -1;
-            }
-            auto* st = static_cast<zip_stat_t*>(data);
-            zip_stat_init(st);
-            st->size = s->stat.size;
-            st->comp_size = s->stat.comp_size;
-            st->mtime = s->stat.mtime;
-            st->crc = s->stat.crc;
-            st->comp_method = s->stat.comp_method;
-            st->encryption_method = s->stat.encryption_method;
-            st->valid = s->stat.valid & COPIED_STAT;
-            return sizeof(zip_stat_t);
-        }
+        case ZIP_SOURCE_STAT:
+            return give_stat(s->stat, data, len, s->error);
         case ZIP_SOURCE_GET_FILE_ATTRIBUTES:
             if (len < sizeof(zip_file_attributes_t)) {
                 zip_error_set(&s->error, ZIP_ER_INVAL, 0);
@@ -211,8 +203,16 @@ zip_int64_t copied_source(void* state, void* data, zip_uint64_t len, zip_source_
 // in `out`).
 zip_source_t* make_copied_source(zip_t* out, zip_t* from, zip_uint64_t index,
                                  const zip_stat_t& st) {
-    auto* state = new CopiedSource{from, index, st, {}, nullptr, {}};
+    auto* state = new CopiedSource{from, index, {}, {}, nullptr, {}};
     zip_error_init(&state->error);
+    zip_stat_init(&state->stat);
+    state->stat.size = st.size;
+    state->stat.comp_size = st.comp_size;
+    state->stat.mtime = st.mtime;
+    state->stat.crc = st.crc;
+    state->stat.comp_method = st.comp_method;
+    state->stat.encryption_method = st.encryption_method;
+    state->stat.valid = st.valid & COPIED_STAT;
     zip_file_attributes_init(&state->attributes);
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
