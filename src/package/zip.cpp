@@ -422,7 +422,7 @@ zip_int64_t read_cache(void* state, void* data, zip_uint64_t len, zip_source_cmd
                 const auto from = static_cast<std::size_t>(c->at - c->block_at);
                 const auto n = static_cast<std::size_t>(
                     std::min<std::uint64_t>(len - done, c->block.size() - from));
-                std::memcpy(out + done, c->block.data() + from, n);
+                std::copy_n(c->block.data() + from, n, out + done);
                 done += n;
                 c->at += n;
             }
