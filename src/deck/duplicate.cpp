@@ -12,16 +12,16 @@ using presentation::Relation;
 
 // Relationships whose targets any slide may share: media, other slides, layouts, masters.
 constexpr Relation SHARED_RELATIONS[] = {
-    Relation::picture, Relation::audio,        Relation::video,        Relation::media,
-    Relation::hd_photo, Relation::slide,       Relation::layout,       Relation::slide_master,
+    Relation::picture,      Relation::audio, Relation::video,  Relation::media,
+    Relation::hd_photo,     Relation::slide, Relation::layout, Relation::slide_master,
     Relation::notes_master, Relation::theme,
 };
 // Parts of the presentation as a whole, never copied with a slide whatever the relationship that
 // reaches them.
 constexpr PartKind SHARED_PARTS[] = {
-    PartKind::presentation,   PartKind::slide,        PartKind::layout,
-    PartKind::slide_master,   PartKind::notes_master, PartKind::handout_master,
-    PartKind::notes,          PartKind::theme,        PartKind::presentation_properties,
+    PartKind::presentation,    PartKind::slide,        PartKind::layout,
+    PartKind::slide_master,    PartKind::notes_master, PartKind::handout_master,
+    PartKind::notes,           PartKind::theme,        PartKind::presentation_properties,
     PartKind::view_properties, PartKind::table_styles, PartKind::comment_authors,
 };
 // What a copy leaves to the fortnight slide: its notes and comments.

@@ -213,7 +213,8 @@ void Package::finish_copies() {
 void Package::write_relationships(const Relationships& rels) {
     std::optional<std::size_t> at = find(rels.part());
     if (!at) {
-        if (content_type(rels.part()).empty()) types_.add_default("rels", uri(ContentKind::relationships));
+        if (content_type(rels.part()).empty())
+            types_.add_default("rels", uri(ContentKind::relationships));
         at = add(rels.part(), Finished{});
     }
     submit(*at, rels.xml());

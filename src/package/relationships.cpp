@@ -14,8 +14,9 @@ namespace {
 // A relationships part up to the end of its root's start tag, left open: the bytes libxml2 wrote
 // for a tree of it.
 void append_head(std::string& out) {
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-           "<Relationships xmlns=\"";
+    out +=
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Relationships xmlns=\"";
     out += NS_RELATIONSHIPS;
     out += '"';
 }

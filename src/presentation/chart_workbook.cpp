@@ -34,8 +34,7 @@ std::string content_types() {
 
 // A relationships part of the workbook, after its XML declaration: rId1, rId2... to `targets`,
 // each with the type of its kind.
-std::string relationships(
-    std::initializer_list<std::pair<RelationshipKind, const char*>> targets) {
+std::string relationships(std::initializer_list<std::pair<RelationshipKind, const char*>> targets) {
     std::string out = std::string("<Relationships xmlns=\"") + package::NS_RELATIONSHIPS + "\">";
     int id = 0;
     for (const auto& [kind, target] : targets) {

@@ -34,7 +34,8 @@ constexpr ContentKind VBA_KINDS[] = {
 
 bool is_vba_type(std::string_view type) {
     const std::optional<ContentKind> kind = content_kind(type);
-    return kind && std::find(std::begin(VBA_KINDS), std::end(VBA_KINDS), *kind) != std::end(VBA_KINDS);
+    return kind &&
+           std::find(std::begin(VBA_KINDS), std::end(VBA_KINDS), *kind) != std::end(VBA_KINDS);
 }
 
 // The package as a .pptx holds it: the main part typed as a presentation (whatever the
@@ -104,8 +105,8 @@ std::uint32_t next_slide_id(Presentation& prs) {
 }  // namespace
 
 Presentation open_presentation(const std::string& path) {
-    Presentation prs{std::unique_ptr<Package, PackageFree>(new Package(path)), {}, nullptr, {}, 0,
-                     256, 1};
+    Presentation prs{
+        std::unique_ptr<Package, PackageFree>(new Package(path)), {}, nullptr, {}, 0, 256, 1};
     const std::optional<Relationship> main =
         prs.pkg->find_relationship(PartName(), uri(RelationshipKind::office_document));
     if (!main || !prs.pkg->has_part(main->target_part)) {
@@ -233,10 +234,10 @@ void finish_slide(Presentation& prs, const Slide& slide, PartWriter write_shapes
     xmlNode* last = last_element_child(tree);
     xmlNode* before = is(last, NS_P, "extLst") ? last : nullptr;
     prs.pkg->finish_part(slide.part,
-                        [around = serialize_around(slide.doc, tree, before), kept = slide.kept,
-                         write_shapes = std::move(write_shapes), shapes_bytes](std::string& out) {
-                            write_slide(out, around, kept.get(), write_shapes, shapes_bytes);
-                        });
+                         [around = serialize_around(slide.doc, tree, before), kept = slide.kept,
+                          write_shapes = std::move(write_shapes), shapes_bytes](std::string& out) {
+                             write_slide(out, around, kept.get(), write_shapes, shapes_bytes);
+                         });
     // The parts the slide owns as a copy are final too.
     prs.pkg->finish_copies();
 }

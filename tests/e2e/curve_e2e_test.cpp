@@ -12,8 +12,8 @@
 
 #include "check/package_check.hpp"
 #include "e2e/harness.hpp"
-#include "package/xml.hpp"
 #include "package/package.hpp"
+#include "package/xml.hpp"
 #include "presentation/presentation.hpp"
 #include "support/ppm.hpp"
 #include "support/zip_edit.hpp"

@@ -217,7 +217,8 @@ TEST(Presentation, FinishedSlideTakesItsRelationshipsAlong) {
     ASSERT_FALSE(expected.empty());
     finish_slide(prs, copy, [](std::string&) {});
     EXPECT_THROW(prs.pkg->relationships(copy.part), std::logic_error);
-    EXPECT_THROW(prs.pkg->add_relationship(copy.part, uri(RelationshipKind::slide), PartName("ppt/slides/slide1.xml")),
+    EXPECT_THROW(prs.pkg->add_relationship(copy.part, uri(RelationshipKind::slide),
+                                           PartName("ppt/slides/slide1.xml")),
                  std::logic_error);
     const fs::path out = tmp.dir / "saida.pptx";
     save_presentation(prs, out.string());
