@@ -26,6 +26,7 @@ constexpr const char* NS_DSP = "http://schemas.microsoft.com/office/drawing/2008
 // about thirteen times its size.
 constexpr std::size_t LARGE_SLIDE_BYTES = std::size_t{4} << 20;
 
+// The package's words for what the policy is told, in the presentation's; any other is `other`.
 constexpr std::pair<RelationshipKind, Relation> RELATIONS[] = {
     {RelationshipKind::image, Relation::picture},
     {RelationshipKind::audio, Relation::audio},

@@ -39,20 +39,23 @@ TEST(Vocabulary, RelationshipTypesInTheirForms) {
     }
     EXPECT_TRUE(is_type(S + "officeDocument", RelationshipKind::office_document));
     EXPECT_TRUE(is_type(uri(RelationshipKind::media), RelationshipKind::media));
-    EXPECT_FALSE(is_type(S + "media", RelationshipKind::media));  // a maker's own type has no strict form
+    EXPECT_FALSE(
+        is_type(S + "media", RelationshipKind::media));  // a maker's own type has no strict form
     EXPECT_EQ(kind_name(RelationshipKind::extended_properties), "extended-properties");
 }
 
 // Content types are compared whole and exactly, as the content types part gives them.
 TEST(Vocabulary, ContentTypesComparedExactly) {
-    const std::string slide = "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
+    const std::string slide =
+        "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
     EXPECT_EQ(content_kind(slide), ContentKind::slide);
     EXPECT_EQ(uri(ContentKind::slide), slide);
     EXPECT_EQ(content_kind("application/vnd.ms-office.vbaProject"), ContentKind::vba_project);
     EXPECT_EQ(content_kind(slide + ";x"), std::nullopt);
     EXPECT_EQ(content_kind("application/xml"), std::nullopt);
-    EXPECT_EQ(content_kind("Application/vnd.openxmlformats-officedocument.presentationml.slide+xml"),
-              std::nullopt);
+    EXPECT_EQ(
+        content_kind("Application/vnd.openxmlformats-officedocument.presentationml.slide+xml"),
+        std::nullopt);
 }
 
 }  // namespace
