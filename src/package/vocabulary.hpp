@@ -98,6 +98,7 @@ inline constexpr RelationshipWord RELATIONSHIP_TYPES[] = {
 
 enum class ContentKind {
     relationships,
+    xml,  // markup of no more particular type
     presentation_main,
     slideshow_main,
     template_main,
@@ -140,6 +141,7 @@ struct ContentWord {
 // In the order of the enumeration.
 inline constexpr ContentWord CONTENT_TYPES[] = {
     {ContentKind::relationships, "application/vnd.openxmlformats-package.relationships+xml"},
+    {ContentKind::xml, "application/xml"},
     {ContentKind::presentation_main,
      "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml"},
     {ContentKind::slideshow_main,

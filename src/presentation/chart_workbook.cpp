@@ -26,7 +26,7 @@ std::string content_types() {
     };
     return std::string("<Types xmlns=\"") + package::NS_CONTENT_TYPES + "\">" +
            entry("Default Extension=\"rels", ContentKind::relationships) +
-           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
+           entry("Default Extension=\"xml", ContentKind::xml) +
            entry("Override PartName=\"/xl/workbook.xml", ContentKind::workbook_main) +
            entry("Override PartName=\"/xl/worksheets/sheet1.xml", ContentKind::worksheet) +
            entry("Override PartName=\"/xl/styles.xml", ContentKind::workbook_styles) + "</Types>";

@@ -52,7 +52,7 @@ TEST(Vocabulary, ContentTypesComparedExactly) {
     EXPECT_EQ(uri(ContentKind::slide), slide);
     EXPECT_EQ(content_kind("application/vnd.ms-office.vbaProject"), ContentKind::vba_project);
     EXPECT_EQ(content_kind(slide + ";x"), std::nullopt);
-    EXPECT_EQ(content_kind("application/xml"), std::nullopt);
+    EXPECT_EQ(content_kind("text/xml"), std::nullopt);
     EXPECT_EQ(
         content_kind("Application/vnd.openxmlformats-officedocument.presentationml.slide+xml"),
         std::nullopt);
