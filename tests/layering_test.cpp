@@ -177,7 +177,7 @@ std::vector<std::string> layering_faults(const fs::path& src) {
     return faults;
 }
 
-TEST(Layering, EveryIncludeFollowsTheFlow) {
+TEST(Layering, EveryIncludeAndNamespaceFollowsTheFlow) {
     const fs::path src = fs::path(SOURCE_DIR) / "src";
     ASSERT_TRUE(fs::is_directory(src / "core")) << src;
     for (const std::string& fault : layering_faults(src)) ADD_FAILURE() << fault;
