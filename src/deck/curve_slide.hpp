@@ -40,7 +40,7 @@ presentation::LineChart curve_chart(const Curve& curve,
 // What the S-curve slide takes from the fortnight slide, kept before that slide is finished: its
 // layout, its title text box and the bounding box of the plan's pictures.
 struct CurveSlideSource {
-    package::PartName layout;
+    presentation::Layout layout;
     presentation::KeptShape title;
     presentation::FrameBox box;
 };

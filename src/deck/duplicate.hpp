@@ -1,6 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <string>
 
 #include "presentation/presentation.hpp"
 #include "presentation/slide_copy.hpp"
@@ -12,7 +11,7 @@ namespace quinzenas::deck {
 // leaves notes and comments with the fortnight slide; it owns a copy of everything else the
 // slide relates (charts with their workbooks, SmartArt parts, embedded objects, VML drawings,
 // tags, ink, controls, parts of unknown kinds) and of what those reach but media.
-presentation::Carry copy_policy(const package::Relationship& r, const std::string& target_type);
+presentation::Carry copy_policy(const presentation::Related& related);
 
 // Appends a copy of the slide at `source_index` on the same layout (see copy_policy).
 presentation::Slide duplicate_slide(presentation::Presentation& prs, std::size_t source_index);

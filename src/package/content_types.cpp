@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
+#include "package/vocabulary.hpp"
+
 namespace quinzenas::package {
 
 namespace {
-
-constexpr const char* NS_CT = "http://schemas.openxmlformats.org/package/2006/content-types";
 
 // The key of a default: the extension in lower case, as PartName::extension gives it.
 std::string extension_key(const std::string& extension) {
@@ -40,14 +40,14 @@ ContentTypes ContentTypes::read(std::string_view markup, const std::string& what
     ContentTypes types;
     types.doc_ = parse_xml(markup, what);
     xmlNode* top = root(types.doc_.get());
-    if (!is(top, NS_CT, "Types")) {
+    if (!is(top, NS_CONTENT_TYPES, "Types")) {
         throw std::runtime_error("a parte " + what + " nao tem o elemento Types");
     }
-    for (xmlNode* d : children(top, NS_CT, "Default")) {
+    for (xmlNode* d : children(top, NS_CONTENT_TYPES, "Default")) {
         types.defaults_.insert_or_assign(extension_key(attr(d, "Extension").value_or("")),
                                          attr(d, "ContentType").value_or(""));
     }
-    for (xmlNode* o : children(top, NS_CT, "Override")) {
+    for (xmlNode* o : children(top, NS_CONTENT_TYPES, "Override")) {
         const std::string name = attr(o, "PartName").value_or("");
         if (name.empty()) continue;
         const std::uint32_t type = types.type_index(attr(o, "ContentType").value_or(""));
@@ -80,7 +80,7 @@ void ContentTypes::add_default(const std::string& extension, const std::string& 
 
 std::vector<xmlNode*> ContentTypes::override_elements(const PartName& part) const {
     std::vector<xmlNode*> out;
-    for (xmlNode* o : children(root(doc_.get()), NS_CT, "Override")) {
+    for (xmlNode* o : children(root(doc_.get()), NS_CONTENT_TYPES, "Override")) {
         const std::string name = attr(o, "PartName").value_or("");
         if (!name.empty() && PartName().resolve(name) == part) out.push_back(o);
     }
@@ -106,7 +106,7 @@ void ContentTypes::remove_override(const PartName& part) {
 void ContentTypes::remove_default(const std::string& extension) {
     const std::string key = extension_key(extension);
     if (!defaults_.erase(key)) return;
-    for (xmlNode* d : children(root(doc_.get()), NS_CT, "Default")) {
+    for (xmlNode* d : children(root(doc_.get()), NS_CONTENT_TYPES, "Default")) {
         if (extension_key(attr(d, "Extension").value_or("")) == key) remove_node(d);
     }
     std::erase_if(added_defaults_, [&](const auto& d) { return extension_key(d.first) == key; });

@@ -7,12 +7,11 @@
 #include <stdexcept>
 
 #include "core/stop.hpp"
+#include "package/vocabulary.hpp"
 
 namespace quinzenas::package {
 
 namespace {
-
-constexpr const char* RELS_TYPE = "application/vnd.openxmlformats-package.relationships+xml";
 
 // A zip entry name that can be a part name: no leading "/", no empty, "." or ".." segment and no
 // backslash. Anything else is no package we can write back faithfully.
@@ -214,7 +213,8 @@ void Package::finish_copies() {
 void Package::write_relationships(const Relationships& rels) {
     std::optional<std::size_t> at = find(rels.part());
     if (!at) {
-        if (content_type(rels.part()).empty()) types_.add_default("rels", RELS_TYPE);
+        if (content_type(rels.part()).empty())
+            types_.add_default("rels", uri(ContentKind::relationships));
         at = add(rels.part(), Finished{});
     }
     submit(*at, rels.xml());

@@ -17,9 +17,6 @@
 
 namespace quinzenas::package {
 
-inline constexpr const char* REL_OFFICE_DOCUMENT =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
-
 // What a copy of a part tree does with a relationship of a part it copies: copy the target with
 // it (own), or relate the copy to the very same target (share).
 enum class CopyAction { share, own };

@@ -4,29 +4,28 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "package/vocabulary.hpp"
 #include "package/xml.hpp"
 
 namespace quinzenas::package {
 
 namespace {
 
-constexpr const char* NS_RELS = "http://schemas.openxmlformats.org/package/2006/relationships";
 // A relationships part up to the end of its root's start tag, left open: the bytes libxml2 wrote
 // for a tree of it.
-constexpr const char* XML_HEAD =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"";
+void append_head(std::string& out) {
+    out +=
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Relationships xmlns=\"";
+    out += NS_RELATIONSHIPS;
+    out += '"';
+}
 
 std::string type_and_target(const std::string& type, const PartName& target) {
     return type + '\n' + target.canonical();
 }
 
 }  // namespace
-
-std::string_view type_kind(std::string_view type) {
-    const std::size_t slash = type.rfind('/');
-    return slash == std::string_view::npos ? type : type.substr(slash + 1);
-}
 
 Relationships::Relationships(const PartName& source) : part_(source.relationships_part()) {}
 
@@ -35,13 +34,13 @@ Relationships Relationships::read(std::string_view markup, const PartName& sourc
                                   const std::string& what) {
     XmlDoc doc = parse_xml(markup, what);
     xmlNode* top = root(doc.get());
-    if (!is(top, NS_RELS, "Relationships")) {
+    if (!is(top, NS_RELATIONSHIPS, "Relationships")) {
         throw std::runtime_error("a parte de relacionamentos " + what +
                                  " nao tem o elemento Relationships");
     }
     Relationships rels(source);
     rels.part_ = part;
-    for (xmlNode* n : children(top, NS_RELS, "Relationship")) {
+    for (xmlNode* n : children(top, NS_RELATIONSHIPS, "Relationship")) {
         Relationship rel;
         rel.id = attr(n, "Id").value_or("");
         rel.type = attr(n, "Type").value_or("");
@@ -125,7 +124,8 @@ void Relationships::remove(const std::string& id) {
 }
 
 std::string Relationships::xml() const {
-    std::string out = XML_HEAD;
+    std::string out;
+    append_head(out);
     if (list_.empty()) return out.append("/>\n");
     out += '>';
     for (const Relationship& r : list_) {

@@ -20,10 +20,6 @@ struct Relationship {
     PartName target_part;   // the part it names, as the package spells it, when internal
 };
 
-// The kind of a relationship type, its last segment ("image" of ".../relationships/image"),
-// which the transitional and the strict forms of a type share.
-std::string_view type_kind(std::string_view type);
-
 // How the archive spells a part, if it holds it.
 using SpellingOf = std::function<std::optional<PartName>(const PartName& name)>;
 

@@ -1,6 +1,8 @@
 #include "presentation/chart.hpp"
 
 #include "core/number_text.hpp"
+#include "package/package.hpp"
+#include "package/vocabulary.hpp"
 #include "package/xml.hpp"
 #include "presentation/chart_workbook.hpp"
 
@@ -8,14 +10,10 @@ namespace quinzenas::presentation {
 
 namespace {
 
+using package::ContentKind;
 using package::NS_R;
+using package::RelationshipKind;
 
-constexpr const char* CHART_TYPE =
-    "application/vnd.openxmlformats-officedocument.drawingml.chart+xml";
-constexpr const char* REL_CHART =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart";
-constexpr const char* REL_PACKAGE =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/package";
 constexpr const char* NS_C = "http://schemas.openxmlformats.org/drawingml/2006/chart";
 
 // The chart's look: line width and marker size, text size (hundredths of a point), the grid's
@@ -132,13 +130,14 @@ std::string chart_markup(const LineChart& chart, const std::string& workbook_rid
 }
 
 std::string add_chart(Presentation& prs, const Slide& slide, const LineChart& chart) {
-    package::Package& pkg = prs.pkg;
+    package::Package& pkg = *prs.pkg;
     const package::PartName chart_part = pkg.new_part_name("ppt/charts/chart", ".xml");
     const package::PartName workbook = pkg.new_part_name("ppt/embeddings/planilha", ".xlsx");
-    pkg.add_finished_part(workbook, WORKBOOK_PACKAGE_TYPE, chart_workbook(chart));
-    const std::string workbook_rid = pkg.add_relationship(chart_part, REL_PACKAGE, workbook);
-    pkg.add_finished_part(chart_part, CHART_TYPE, chart_markup(chart, workbook_rid));
-    return pkg.add_relationship(slide.part, REL_CHART, chart_part);
+    pkg.add_finished_part(workbook, uri(ContentKind::workbook_package), chart_workbook(chart));
+    const std::string workbook_rid =
+        pkg.add_relationship(chart_part, uri(RelationshipKind::package), workbook);
+    pkg.add_finished_part(chart_part, uri(ContentKind::chart), chart_markup(chart, workbook_rid));
+    return pkg.add_relationship(slide.part, uri(RelationshipKind::chart), chart_part);
 }
 
 void append_chart_frame(std::string& out, long long id, const std::string& name,

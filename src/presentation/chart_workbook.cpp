@@ -1,7 +1,11 @@
 #include "presentation/chart_workbook.hpp"
 
+#include <initializer_list>
+#include <utility>
+
 #include "core/number_text.hpp"
 #include "core/text.hpp"
+#include "package/vocabulary.hpp"
 #include "package/xml.hpp"
 #include "package/zip.hpp"
 
@@ -9,36 +13,36 @@ namespace quinzenas::presentation {
 
 namespace {
 
+using package::ContentKind;
+using package::RelationshipKind;
+
 constexpr const char* XML_HEAD = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 constexpr const char* NS_MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
-constexpr const char* CONTENT_TYPES =
-    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-    "<Default Extension=\"rels\" "
-    "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-    "<Override PartName=\"/xl/workbook.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-    "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-    "<Override PartName=\"/xl/styles.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-    "</Types>";
+// The workbook's content types part, after its XML declaration.
+std::string content_types() {
+    const auto entry = [](const std::string& key, ContentKind kind) {
+        return "<" + key + "\" ContentType=\"" + uri(kind) + "\"/>";
+    };
+    return std::string("<Types xmlns=\"") + package::NS_CONTENT_TYPES + "\">" +
+           entry("Default Extension=\"rels", ContentKind::relationships) +
+           entry("Default Extension=\"xml", ContentKind::xml) +
+           entry("Override PartName=\"/xl/workbook.xml", ContentKind::workbook_main) +
+           entry("Override PartName=\"/xl/worksheets/sheet1.xml", ContentKind::worksheet) +
+           entry("Override PartName=\"/xl/styles.xml", ContentKind::workbook_styles) + "</Types>";
+}
 
-constexpr const char* PACKAGE_RELS =
-    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-    "<Relationship Id=\"rId1\" "
-    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-    "Target=\"xl/workbook.xml\"/></Relationships>";
-
-constexpr const char* WORKBOOK_RELS =
-    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-    "<Relationship Id=\"rId1\" "
-    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-    "Target=\"worksheets/sheet1.xml\"/>"
-    "<Relationship Id=\"rId2\" "
-    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-    "Target=\"styles.xml\"/></Relationships>";
+// A relationships part of the workbook, after its XML declaration: rId1, rId2... to `targets`,
+// each with the type of its kind.
+std::string relationships(std::initializer_list<std::pair<RelationshipKind, const char*>> targets) {
+    std::string out = std::string("<Relationships xmlns=\"") + package::NS_RELATIONSHIPS + "\">";
+    int id = 0;
+    for (const auto& [kind, target] : targets) {
+        out += "<Relationship Id=\"rId" + std::to_string(++id) + "\" Type=\"" + uri(kind) +
+               "\" Target=\"" + target + "\"/>";
+    }
+    return out + "</Relationships>";
+}
 
 // The smallest style sheet spreadsheet programs take: one font, the two fills they require, one
 // border, the normal style.
@@ -104,12 +108,15 @@ std::string sheet_range(std::size_t column, std::size_t first_row, std::size_t l
 std::string chart_workbook(const LineChart& chart) {
     const std::string head = XML_HEAD;
     return package::zip_in_memory({
-        {"[Content_Types].xml", head + CONTENT_TYPES},
-        {"_rels/.rels", head + PACKAGE_RELS},
+        {"[Content_Types].xml", head + content_types()},
+        {"_rels/.rels",
+         head + relationships({{RelationshipKind::office_document, "xl/workbook.xml"}})},
         {"xl/workbook.xml", head + "<workbook xmlns=\"" + NS_MAIN + "\" xmlns:r=\"" +
                                 package::NS_R + "\"><sheets><sheet name=\"" + CHART_SHEET +
                                 "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels", head + WORKBOOK_RELS},
+        {"xl/_rels/workbook.xml.rels",
+         head + relationships({{RelationshipKind::worksheet, "worksheets/sheet1.xml"},
+                               {RelationshipKind::styles, "styles.xml"}})},
         {"xl/worksheets/sheet1.xml", sheet(chart)},
         {"xl/styles.xml",
          head + "<styleSheet xmlns=\"" + NS_MAIN + "\">" + STYLES + "</styleSheet>"},

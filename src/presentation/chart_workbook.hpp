@@ -5,10 +5,6 @@
 
 namespace quinzenas::presentation {
 
-// The content type of an embedded workbook (.xlsx).
-inline constexpr const char* WORKBOOK_PACKAGE_TYPE =
-    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
-
 // The bytes of a small workbook (.xlsx) holding the chart's table on its one sheet, CHART_SHEET:
 // the category heading and the series names in row 1, then a row per category, its text in
 // column A and each series' value in the next columns (no cell where a series has a gap). It is

@@ -5,6 +5,7 @@
 
 #include "core/text.hpp"
 #include "package/limits.hpp"
+#include "package/package.hpp"
 #include "presentation/shapes.hpp"
 
 namespace quinzenas::presentation {
@@ -212,13 +213,13 @@ std::optional<PictureImage> picture_image(Presentation& prs, const Slide& slide,
         const std::optional<std::string> id = package::attr(blip, "embed", NS_R);
         if (!id) return std::nullopt;
         const std::optional<package::Relationship> rel =
-            prs.pkg.find_relationship_by_id(slide.part, *id);
-        if (!rel || rel->external || !prs.pkg.has_part(rel->target_part)) return std::nullopt;
+            prs.pkg->find_relationship_by_id(slide.part, *id);
+        if (!rel || rel->external || !prs.pkg->has_part(rel->target_part)) return std::nullopt;
         // An image of any size is read whole: a frame header may come after large metadata, and
         // a TIFF's directory at the end of the file.
-        const std::string bytes = prs.pkg.read_part(rel->target_part, package::MAX_PART_BYTES);
+        const std::string bytes = prs.pkg->read_part(rel->target_part, package::MAX_PART_BYTES);
         return PictureImage{rel->target_part,
-                            read_image_header(bytes, prs.pkg.content_type(rel->target_part))};
+                            read_image_header(bytes, prs.pkg->content_type(rel->target_part))};
     }
     return std::nullopt;
 }

@@ -9,41 +9,43 @@
 
 #include "core/stop.hpp"
 #include "core/text.hpp"
+#include "package/package.hpp"
+#include "package/vocabulary.hpp"
 #include "presentation/shapes.hpp"
 
 namespace quinzenas::presentation {
 
 using namespace package;
 
+void PackageFree::operator()(Package* pkg) const { delete pkg; }
+
 namespace {
 
-constexpr const char* SLIDE_TYPE =
-    "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
 constexpr std::uint32_t MAX_SLIDE_ID = 2147483647;
 
-// The content type of the main part of a presentation (.pptx), whatever the template's was: a
-// template, a slide show or a macro-enabled presentation.
-constexpr const char* PRESENTATION_TYPE =
-    "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml";
 // A VBA project and what only it uses (its signatures, its data), which a .pptx cannot hold.
-constexpr std::string_view VBA_TYPES[] = {
-    "application/vnd.ms-office.vbaProject",
-    "application/vnd.ms-office.vbaProjectSignature",
-    "application/vnd.ms-office.vbaProjectSignatureAgile",
-    "application/vnd.ms-office.vbaProjectSignatureV3",
-    "application/vnd.ms-word.vbaData+xml",
+constexpr ContentKind VBA_KINDS[] = {
+    ContentKind::vba_project,
+    ContentKind::vba_project_signature,
+    ContentKind::vba_project_signature_agile,
+    ContentKind::vba_project_signature_v3,
+    ContentKind::vba_data,
 };
 
 bool is_vba_type(std::string_view type) {
-    return std::find(std::begin(VBA_TYPES), std::end(VBA_TYPES), type) != std::end(VBA_TYPES);
+    const std::optional<ContentKind> kind = content_kind(type);
+    return kind &&
+           std::find(std::begin(VBA_KINDS), std::end(VBA_KINDS), *kind) != std::end(VBA_KINDS);
 }
 
-// The package as a .pptx holds it: the main part typed as a presentation, no VBA project (its
+// The package as a .pptx holds it: the main part typed as a presentation (whatever the
+// template's was: a template, a slide show or a macro-enabled presentation), no VBA project (its
 // parts, the relationships of the main part and of the package to them, their content types).
 void keep_to_pptx(Presentation& prs) {
-    Package& pkg = prs.pkg;
-    if (pkg.content_type(prs.part) != PRESENTATION_TYPE) {
-        pkg.set_content_type(prs.part, PRESENTATION_TYPE);
+    Package& pkg = *prs.pkg;
+    const char* presentation_type = uri(ContentKind::presentation_main);
+    if (pkg.content_type(prs.part) != presentation_type) {
+        pkg.set_content_type(prs.part, presentation_type);
     }
     std::vector<PartName> vba;
     pkg.each_part([&](const PartName& name) {
@@ -57,7 +59,7 @@ void keep_to_pptx(Presentation& prs) {
     for (const PartName& source : {PartName(), prs.part}) {
         std::vector<std::string> ids;
         for (const Relationship& r : pkg.relationships(source).all()) {
-            if (type_kind(r.type).starts_with("vbaProject") ||
+            if (type_kind(r.type).starts_with(kind_name(RelationshipKind::vba_project)) ||
                 (!r.external && is_vba.count(r.target_part))) {
                 ids.push_back(r.id);
             }
@@ -103,14 +105,15 @@ std::uint32_t next_slide_id(Presentation& prs) {
 }  // namespace
 
 Presentation open_presentation(const std::string& path) {
-    Presentation prs{Package(path), {}, nullptr, {}, 0, 256, 1};
+    Presentation prs{
+        std::unique_ptr<Package, PackageFree>(new Package(path)), {}, nullptr, {}, 0, 256, 1};
     const std::optional<Relationship> main =
-        prs.pkg.find_relationship(PartName(), REL_OFFICE_DOCUMENT);
-    if (!main || !prs.pkg.has_part(main->target_part)) {
+        prs.pkg->find_relationship(PartName(), uri(RelationshipKind::office_document));
+    if (!main || !prs.pkg->has_part(main->target_part)) {
         throw std::runtime_error(path + " nao tem documento principal");
     }
     prs.part = main->target_part;
-    xmlNode* top = root(prs.pkg.edit_part(prs.part));
+    xmlNode* top = root(prs.pkg->edit_part(prs.part));
     if (!is(top, NS_P, "presentation")) {
         throw std::runtime_error(path + " nao e uma apresentacao (" + prs.part.str() + ")");
     }
@@ -121,7 +124,7 @@ Presentation open_presentation(const std::string& path) {
             prs.max_slide_id = std::max(prs.max_slide_id, *id);
         }
     }
-    prs.pkg.each_part([&prs](const PartName& name) {
+    prs.pkg->each_part([&prs](const PartName& name) {
         const std::string& canonical = name.canonical();
         const std::string_view prefix = "ppt/slides/slide";
         if (!canonical.starts_with(prefix) || !canonical.ends_with(".xml")) return;
@@ -147,37 +150,38 @@ Slide slide_at(Presentation& prs, std::size_t index) {
     }
     if (!entry) core::internal_error("slide inexistente: " + std::to_string(index + 1));
     const std::string rid = attr(entry, "id", NS_R).value_or("");
-    const std::optional<Relationship> r = prs.pkg.find_relationship_by_id(prs.part, rid);
-    if (!r || r->external || r->type != REL_SLIDE) {
+    const std::optional<Relationship> r = prs.pkg->find_relationship_by_id(prs.part, rid);
+    if (!r || r->external || r->type != uri(RelationshipKind::slide)) {
         throw std::runtime_error("o slide " + std::to_string(index + 1) +
                                  " nao tem o relacionamento '" + rid + "' na apresentacao");
     }
-    return Slide{r->target_part, prs.pkg.edit_part(r->target_part)};
+    return Slide{r->target_part, prs.pkg->edit_part(r->target_part)};
 }
 
-PartName slide_layout(Presentation& prs, const Slide& slide) {
-    const std::optional<Relationship> r = prs.pkg.find_relationship(slide.part, REL_SLIDE_LAYOUT);
-    if (!r || !prs.pkg.has_part(r->target_part)) {
+Layout slide_layout(Presentation& prs, const Slide& slide) {
+    const std::optional<Relationship> r =
+        prs.pkg->find_relationship(slide.part, uri(RelationshipKind::slide_layout));
+    if (!r || !prs.pkg->has_part(r->target_part)) {
         throw std::runtime_error("slide sem layout: " + slide.part.str());
     }
-    return r->target_part;
+    return {r->target_part};
 }
 
-Slide add_slide(Presentation& prs, const PartName& layout_part) {
-    return add_slide(prs, layout_part, parse_xml(EMPTY_SLIDE, "slide novo"));
+Slide add_slide(Presentation& prs, const Layout& layout) {
+    return add_slide(prs, layout, parse_xml(EMPTY_SLIDE, "slide novo"));
 }
 
-Slide add_slide(Presentation& prs, const PartName& layout_part, XmlDoc markup) {
+Slide add_slide(Presentation& prs, const Layout& layout, XmlDoc markup) {
     if (!prs.sld_id_lst) throw std::runtime_error("apresentacao sem lista de slides");
-    const PartName name = prs.pkg.new_part_name("ppt/slides/slide", ".xml", prs.next_slide_number);
-    prs.pkg.add_part(name, SLIDE_TYPE, std::move(markup));
-    prs.pkg.add_relationship(name, REL_SLIDE_LAYOUT, layout_part);
-    const std::string rid = prs.pkg.add_relationship(prs.part, REL_SLIDE, name);
+    const PartName name = prs.pkg->new_part_name("ppt/slides/slide", ".xml", prs.next_slide_number);
+    prs.pkg->add_part(name, uri(ContentKind::slide), std::move(markup));
+    prs.pkg->add_relationship(name, uri(RelationshipKind::slide_layout), layout.part);
+    const std::string rid = prs.pkg->add_relationship(prs.part, uri(RelationshipKind::slide), name);
 
     xmlNode* entry = add_child(prs.sld_id_lst, "sldId");
     set_attr(entry, "id", std::to_string(next_slide_id(prs)));
     set_attr(entry, "id", NS_R, "r", rid);
-    return Slide{name, prs.pkg.edit_part(name)};
+    return Slide{name, prs.pkg->edit_part(name)};
 }
 
 void move_slide_to_end(Presentation& prs, std::size_t index) {
@@ -194,7 +198,7 @@ void move_slide(Presentation& prs, std::size_t from, std::size_t to) {
 }
 
 SlideSize slide_size(Presentation& prs) {
-    xmlNode* size = first_child(root(prs.pkg.edit_part(prs.part)), NS_P, "sldSz");
+    xmlNode* size = first_child(root(prs.pkg->edit_part(prs.part)), NS_P, "sldSz");
     const std::optional<long long> cx = core::number_in<long long>(attr(size, "cx").value_or(""));
     const std::optional<long long> cy = core::number_in<long long>(attr(size, "cy").value_or(""));
     if (!cx || !cy || *cx <= 0 || *cy <= 0) return {};
@@ -229,18 +233,18 @@ void finish_slide(Presentation& prs, const Slide& slide, PartWriter write_shapes
     xmlNode* tree = shape_tree(slide);
     xmlNode* last = last_element_child(tree);
     xmlNode* before = is(last, NS_P, "extLst") ? last : nullptr;
-    prs.pkg.finish_part(slide.part,
-                        [around = serialize_around(slide.doc, tree, before), kept = slide.kept,
-                         write_shapes = std::move(write_shapes), shapes_bytes](std::string& out) {
-                            write_slide(out, around, kept.get(), write_shapes, shapes_bytes);
-                        });
+    prs.pkg->finish_part(slide.part,
+                         [around = serialize_around(slide.doc, tree, before), kept = slide.kept,
+                          write_shapes = std::move(write_shapes), shapes_bytes](std::string& out) {
+                             write_slide(out, around, kept.get(), write_shapes, shapes_bytes);
+                         });
     // The parts the slide owns as a copy are final too.
-    prs.pkg.finish_copies();
+    prs.pkg->finish_copies();
 }
 
 void save_presentation(Presentation& prs, const std::string& out_path) {
     keep_to_pptx(prs);
-    prs.pkg.save(out_path);
+    prs.pkg->save(out_path);
 }
 
 }  // namespace quinzenas::presentation

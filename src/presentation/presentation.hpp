@@ -1,26 +1,33 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "package/deflate.hpp"
 #include "package/kept_markup.hpp"
-#include "package/package.hpp"
+#include "package/part_name.hpp"
+#include "package/xml.hpp"
 #include "presentation/namespaces.hpp"
+
+namespace quinzenas::package {
+class Package;
+}
 
 namespace quinzenas::presentation {
 
-inline constexpr const char* REL_SLIDE =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide";
-inline constexpr const char* REL_SLIDE_LAYOUT =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/slideLayout";
-inline constexpr const char* REL_NOTES_SLIDE =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/notesSlide";
+// Frees the package of a presentation, whose type the files above the presentation model do not
+// see.
+struct PackageFree {
+    void operator()(package::Package* pkg) const;
+};
 
 // An open presentation: its package, its main part and the slide id list with what names new
 // slides.
 struct Presentation {
-    package::Package pkg;
+    std::unique_ptr<package::Package, PackageFree> pkg;
     package::PartName part;
     xmlNode* sld_id_lst = nullptr;
     std::unordered_set<std::uint32_t> slide_ids;
@@ -39,6 +46,12 @@ struct Slide {
     std::shared_ptr<const package::KeptMarkup> kept = {};
 };
 
+// A slide layout of the presentation, as slides name it.
+struct Layout {
+    package::PartName part;
+    bool operator==(const Layout&) const = default;
+};
+
 Presentation open_presentation(const std::string& path);
 
 // The p:sldId entries in presentation order.
@@ -47,13 +60,13 @@ std::vector<xmlNode*> slide_id_entries(const Presentation& prs);
 // The slide at a zero-based position of the slide id list.
 Slide slide_at(Presentation& prs, std::size_t index);
 
-// The slide layout part of a slide.
-package::PartName slide_layout(Presentation& prs, const Slide& slide);
+// The slide layout of a slide.
+Layout slide_layout(Presentation& prs, const Slide& slide);
 
-// A new, empty slide on `layout_part`, its entry appended last to the slide id list.
-Slide add_slide(Presentation& prs, const package::PartName& layout_part);
+// A new, empty slide on `layout`, its entry appended last to the slide id list.
+Slide add_slide(Presentation& prs, const Layout& layout);
 // The same with the given slide markup.
-Slide add_slide(Presentation& prs, const package::PartName& layout_part, package::XmlDoc markup);
+Slide add_slide(Presentation& prs, const Layout& layout, package::XmlDoc markup);
 
 // Moves the entry at `index` of the slide id list to the end, with its id and r:id.
 void move_slide_to_end(Presentation& prs, std::size_t index);

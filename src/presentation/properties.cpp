@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/text.hpp"
+#include "package/package.hpp"
+#include "package/vocabulary.hpp"
 
 namespace quinzenas::presentation {
 
@@ -13,16 +15,14 @@ namespace {
 
 constexpr const char* NS_EXTENDED_PROPS =
     "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties";
-constexpr const char* REL_EXTENDED_PROPS =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
 
 }  // namespace
 
 void update_slide_count(Presentation& prs, std::size_t hidden_added) {
     const std::optional<Relationship> props =
-        prs.pkg.find_relationship(PartName(), REL_EXTENDED_PROPS);
-    if (!props || !prs.pkg.has_part(props->target_part)) return;
-    xmlNode* top = root(prs.pkg.edit_part(props->target_part));
+        prs.pkg->find_relationship(PartName(), uri(RelationshipKind::extended_properties));
+    if (!props || !prs.pkg->has_part(props->target_part)) return;
+    xmlNode* top = root(prs.pkg->edit_part(props->target_part));
     if (xmlNode* count = first_child(top, NS_EXTENDED_PROPS, "Slides")) {
         set_text(count, std::to_string(slide_id_entries(prs).size()));
     }

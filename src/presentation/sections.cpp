@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "package/package.hpp"
+
 namespace quinzenas::presentation {
 
 using namespace package;
 
 void regroup_sections(Presentation& prs) {
-    xmlNode* list = find_descendant(root(prs.pkg.edit_part(prs.part)), NS_P14, "sectionLst");
+    xmlNode* list = find_descendant(root(prs.pkg->edit_part(prs.part)), NS_P14, "sectionLst");
     if (!list) return;
     // The template's sections, in order, and the slide that begins each.
     const std::vector<xmlNode*> sections = children(list, NS_P14, "section");

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "package/package.hpp"
+
 namespace quinzenas::presentation {
 
 using namespace package;
@@ -51,7 +53,7 @@ std::optional<KeptShape> keep_shape(Presentation& prs, const Slide& slide, std::
     std::vector<std::string> ids;
     named_ids(shape->node->children, ids);
     for (const std::string& id : ids) {
-        if (std::optional<Relationship> r = prs.pkg.find_relationship_by_id(slide.part, id)) {
+        if (std::optional<Relationship> r = prs.pkg->find_relationship_by_id(slide.part, id)) {
             kept.relationships.push_back(std::move(*r));
         }
     }
@@ -61,8 +63,8 @@ std::optional<KeptShape> keep_shape(Presentation& prs, const Slide& slide, std::
 Shape put_shape(Presentation& prs, const Slide& slide, const KeptShape& shape) {
     std::unordered_map<std::string, std::string> ids;
     for (const Relationship& r : shape.relationships) {
-        ids[r.id] = r.external ? prs.pkg.add_external_relationship(slide.part, r.type, r.target)
-                               : prs.pkg.relate(slide.part, r.type, r.target_part);
+        ids[r.id] = r.external ? prs.pkg->add_external_relationship(slide.part, r.type, r.target)
+                               : prs.pkg->relate(slide.part, r.type, r.target_part);
     }
     XmlNode copy = copy_node(shape.markup.get(), slide.doc);
     redirect_ids(copy.get(), ids);

@@ -3,11 +3,15 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/stop.hpp"
+#include "package/package.hpp"
+#include "package/vocabulary.hpp"
 #include "presentation/shapes.hpp"
 
 namespace quinzenas::presentation {
@@ -22,21 +26,72 @@ constexpr const char* NS_DSP = "http://schemas.microsoft.com/office/drawing/2008
 // about thirteen times its size.
 constexpr std::size_t LARGE_SLIDE_BYTES = std::size_t{4} << 20;
 
+// The package's words for what the policy is told, in the presentation's; any other is `other`.
+constexpr std::pair<RelationshipKind, Relation> RELATIONS[] = {
+    {RelationshipKind::image, Relation::picture},
+    {RelationshipKind::audio, Relation::audio},
+    {RelationshipKind::video, Relation::video},
+    {RelationshipKind::media, Relation::media},
+    {RelationshipKind::hd_photo, Relation::hd_photo},
+    {RelationshipKind::slide, Relation::slide},
+    {RelationshipKind::slide_layout, Relation::layout},
+    {RelationshipKind::slide_master, Relation::slide_master},
+    {RelationshipKind::notes_master, Relation::notes_master},
+    {RelationshipKind::theme, Relation::theme},
+    {RelationshipKind::notes_slide, Relation::notes},
+    {RelationshipKind::comments, Relation::comments},
+};
+constexpr std::pair<ContentKind, PartKind> PART_KINDS[] = {
+    {ContentKind::presentation_main, PartKind::presentation},
+    {ContentKind::slideshow_main, PartKind::presentation},
+    {ContentKind::template_main, PartKind::presentation},
+    {ContentKind::presentation_macro_main, PartKind::presentation},
+    {ContentKind::slideshow_macro_main, PartKind::presentation},
+    {ContentKind::template_macro_main, PartKind::presentation},
+    {ContentKind::slide, PartKind::slide},
+    {ContentKind::slide_layout, PartKind::layout},
+    {ContentKind::slide_master, PartKind::slide_master},
+    {ContentKind::notes_master, PartKind::notes_master},
+    {ContentKind::handout_master, PartKind::handout_master},
+    {ContentKind::notes_slide, PartKind::notes},
+    {ContentKind::theme, PartKind::theme},
+    {ContentKind::presentation_properties, PartKind::presentation_properties},
+    {ContentKind::view_properties, PartKind::view_properties},
+    {ContentKind::table_styles, PartKind::table_styles},
+    {ContentKind::comment_authors, PartKind::comment_authors},
+};
+
+template <typename From, typename To, std::size_t N>
+To translated(std::optional<From> from, const std::pair<From, To> (&table)[N], To otherwise) {
+    if (!from) return otherwise;
+    for (const auto& [word, ours] : table) {
+        if (word == *from) return ours;
+    }
+    return otherwise;
+}
+
+// What the policy is told of an internal relationship `r`, whose target has `target_type`.
+Related related(const Relationship& r, const std::string& target_type) {
+    return {translated(relationship_kind(r.type), RELATIONS, Relation::other),
+            translated(content_kind(target_type), PART_KINDS, PartKind::other)};
+}
+
 // Relates `copy`, a new slide, as a copy of `source`.
 CopyIds relate_copy(Presentation& prs, const PartName& source, const PartName& copy,
                     const CopyPolicy& policy) {
-    Package& pkg = prs.pkg;
+    Package& pkg = *prs.pkg;
     CopyIds out;
     std::unordered_map<std::string, std::string>& rid_map = out.kept;
     PartMap<PartName> copies;  // source's parts -> the copy's
     const CopyRule below = [&](const Relationship& r, const std::string& type) {
-        return policy(r, type) == Carry::own ? CopyAction::own : CopyAction::share;
+        return policy(related(r, type)) == Carry::own ? CopyAction::own : CopyAction::share;
     };
     const std::vector<Relationship> list = pkg.relationships(source).all();
     for (const Relationship& r : list) {
         // The copy has its own layout, given when it was made.
-        if (!r.external && type_kind(r.type) == "slideLayout") continue;
-        const Carry carry = r.external ? Carry::share : policy(r, pkg.content_type(r.target_part));
+        if (!r.external && relationship_kind(r.type) == RelationshipKind::slide_layout) continue;
+        const Carry carry =
+            r.external ? Carry::share : policy(related(r, pkg.content_type(r.target_part)));
         if (carry == Carry::leave) {
             out.left.insert(r.id);
         } else if (r.external) {
@@ -50,7 +105,7 @@ CopyIds relate_copy(Presentation& prs, const PartName& source, const PartName& c
     }
     // A SmartArt data part names the relationship of its slide to the diagram's drawing part.
     for (const Relationship& r : list) {
-        if (r.external || type_kind(r.type) != "diagramData") continue;
+        if (r.external || relationship_kind(r.type) != RelationshipKind::diagram_data) continue;
         const auto data = copies.find(r.target_part);
         if (data == copies.end()) continue;
         xmlNode* ext = find_descendant(root(pkg.edit_part(data->second)), NS_DSP, "dataModelExt");
@@ -123,7 +178,7 @@ namespace {
 
 // Appends `markup`, a copy of `source`, as a new slide on `layout`, related and redirected as a
 // copy; `ids` is how it relates.
-Slide finish_copy(Presentation& prs, const PartName& source, const PartName& layout, XmlDoc markup,
+Slide finish_copy(Presentation& prs, const PartName& source, const Layout& layout, XmlDoc markup,
                   const CopyPolicy& policy, CopyIds& ids) {
     Slide copy = add_slide(prs, layout, std::move(markup));
     ids = relate_copy(prs, source, copy.part, policy);
@@ -146,7 +201,7 @@ SlideSource keep_as_source(const Slide& slide, std::vector<std::string> changed)
 }
 
 Slide copy_slide(Presentation& prs, SlideSource& source, const CopyPolicy& policy) {
-    const PartName layout = slide_layout(prs, Slide{source.part, nullptr});
+    const Layout layout = slide_layout(prs, Slide{source.part, nullptr});
     if (source.small) {
         Slide copy = add_slide(prs, layout, copy_document(source.small.get()));
         if (relate_copy(prs, source.part, copy.part, policy) != source.ids) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,8 +14,45 @@ namespace quinzenas::presentation {
 // leave it behind (the copy does without it; below the slide, a part left is shared), share
 // its target with the slide, or own a copy of the target (and of what that reaches and owns).
 enum class Carry { leave, share, own };
-using CopyPolicy =
-    std::function<Carry(const package::Relationship& r, const std::string& target_type)>;
+
+// What the policy is told of a relationship: its kind, by the last segment of its type, which
+// all its forms share...
+enum class Relation {
+    picture,
+    audio,
+    video,
+    media,
+    hd_photo,
+    slide,
+    layout,
+    slide_master,
+    notes_master,
+    theme,
+    notes,
+    comments,  // legacy and threaded alike
+    other,
+};
+// ...and the kind of the part it leads to, by its content type.
+enum class PartKind {
+    presentation,  // the main part: a presentation, slide show or template, with macros or not
+    slide,
+    layout,
+    slide_master,
+    notes_master,
+    handout_master,
+    notes,
+    theme,
+    presentation_properties,
+    view_properties,
+    table_styles,
+    comment_authors,
+    other,
+};
+struct Related {
+    Relation relation;
+    PartKind part;
+};
+using CopyPolicy = std::function<Carry(const Related& related)>;
 
 // Appends a copy of `source` on the same layout: its whole markup (shapes, background, colour
 // map override, transition, timing, the slide's attributes, name and tags...), with every

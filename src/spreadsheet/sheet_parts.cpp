@@ -2,9 +2,9 @@
 
 #include <optional>
 #include <stdexcept>
-#include <string_view>
 
 #include "package/relationships.hpp"
+#include "package/vocabulary.hpp"
 #include "spreadsheet/spreadsheetml.hpp"
 
 namespace quinzenas::spreadsheet {
@@ -17,26 +17,10 @@ constexpr const char* NS_REL_ATTR[] = {
     NS_R,
     "http://purl.oclc.org/ooxml/officeDocument/relationships",
 };
-constexpr const char* REL_TYPE_BASE[] = {
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/",
-    "http://purl.oclc.org/ooxml/officeDocument/relationships/",
-};
-
-bool has_type(const Relationship& rel, std::string_view kind) {
-    for (const char* base : REL_TYPE_BASE) {
-        const std::string_view b = base;
-        if (rel.type.size() == b.size() + kind.size() && rel.type.compare(0, b.size(), b) == 0 &&
-            rel.type.compare(b.size(), kind.size(), kind) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The part that the first internal relationship of the kind points at, if any.
-std::optional<PartName> target_of_type(const Relationships& rels, std::string_view kind) {
+std::optional<PartName> target_of_type(const Relationships& rels, RelationshipKind kind) {
     for (const Relationship& rel : rels.all()) {
-        if (!rel.external && has_type(rel, kind)) return rel.target_part;
+        if (!rel.external && is_type(rel.type, kind)) return rel.target_part;
     }
     return std::nullopt;
 }
@@ -52,7 +36,7 @@ std::optional<std::string> rel_id_attr(const xmlNode* node) {
 
 WorkbookPart read_workbook_part(const PackageReader& pkg) {
     const std::optional<PartName> main =
-        target_of_type(pkg.relationships(PartName()), "officeDocument");
+        target_of_type(pkg.relationships(PartName()), RelationshipKind::office_document);
     if (!main) {
         throw std::runtime_error(pkg.path() + " nao e uma planilha XLSX (sem documento principal)");
     }
@@ -85,7 +69,7 @@ SheetParts locate_sheet(const PackageReader& pkg, const WorkbookPart& workbook,
     const Relationships rels = pkg.relationships(workbook.name);
     for (const Relationship& rel : rels.all()) {
         if (rel.id != *rel_id) continue;
-        if (rel.external || !has_type(rel, "worksheet")) {
+        if (rel.external || !is_type(rel.type, RelationshipKind::worksheet)) {
             throw std::runtime_error("a aba \"" + sheet_name + "\" nao e uma planilha de celulas");
         }
         parts.sheet = rel.target_part;
@@ -95,8 +79,8 @@ SheetParts locate_sheet(const PackageReader& pkg, const WorkbookPart& workbook,
         throw std::runtime_error("o relacionamento " + *rel_id + " da aba \"" + sheet_name +
                                  "\" ausente em " + pkg.path());
     }
-    parts.strings = target_of_type(rels, "sharedStrings");
-    parts.styles = target_of_type(rels, "styles");
+    parts.strings = target_of_type(rels, RelationshipKind::shared_strings);
+    parts.styles = target_of_type(rels, RelationshipKind::styles);
     return parts;
 }
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include "deck/title_legend.hpp"
+#include "package/package.hpp"
+#include "package/vocabulary.hpp"
 #include "presentation/shapes.hpp"
 #include "support/files.hpp"
 #include "support/fixtures.hpp"
@@ -65,10 +67,10 @@ TEST(DuplicateSlide, CopyFromTheKeptSlideIsTheCopyFromTheTree) {
             EXPECT_LT(serialize(b.doc).size() * 2, serialize(a.doc).size());
             EXPECT_EQ(shapes(b).size(), shape_named(b, TITLE_SHAPE_NAME) ? 1u : 0u);
             std::vector<std::string> rels_a, rels_b;
-            for (const Relationship& r : by_tree.pkg.relationships(a.part).all()) {
+            for (const Relationship& r : by_tree.pkg->relationships(a.part).all()) {
                 rels_a.push_back(r.id + " " + r.type + " " + r.target);
             }
-            for (const Relationship& r : kept.pkg.relationships(b.part).all()) {
+            for (const Relationship& r : kept.pkg->relationships(b.part).all()) {
                 rels_b.push_back(r.id + " " + r.type + " " + r.target);
             }
             EXPECT_EQ(rels_b, rels_a);
@@ -87,9 +89,9 @@ TEST(DuplicateSlide, CopyHasItsOwnRelationshipsToTheSameParts) {
     EXPECT_EQ(slide_at(prs, 3).part, copy.part);
     EXPECT_EQ(slide_layout(prs, copy), slide_layout(prs, source));
     int layouts = 0;
-    for (const Relationship& r : prs.pkg.relationships(copy.part).all()) {
-        layouts += r.type == REL_SLIDE_LAYOUT;
-        EXPECT_NE(r.type, REL_NOTES_SLIDE);
+    for (const Relationship& r : prs.pkg->relationships(copy.part).all()) {
+        layouts += r.type == uri(RelationshipKind::slide_layout);
+        EXPECT_NE(r.type, uri(RelationshipKind::notes_slide));
     }
     EXPECT_EQ(layouts, 1);
 
@@ -111,8 +113,8 @@ TEST(DuplicateSlide, CopyHasItsOwnRelationshipsToTheSameParts) {
     for (std::size_t i = 0; i < src_refs.size(); ++i) {
         const std::string src_id = src_refs[i].substr(src_refs[i].find('=') + 1);
         const std::string copy_id = copy_refs[i].substr(copy_refs[i].find('=') + 1);
-        const std::optional<Relationship> s = prs.pkg.find_relationship_by_id(source.part, src_id);
-        const std::optional<Relationship> c = prs.pkg.find_relationship_by_id(copy.part, copy_id);
+        const std::optional<Relationship> s = prs.pkg->find_relationship_by_id(source.part, src_id);
+        const std::optional<Relationship> c = prs.pkg->find_relationship_by_id(copy.part, copy_id);
         ASSERT_TRUE(s && c) << src_refs[i] << " -> " << copy_refs[i];
         EXPECT_EQ(c->type, s->type);
         EXPECT_EQ(c->external, s->external);
@@ -132,7 +134,7 @@ TEST(DuplicateSlide, CopiesAreNamedAndNumberedAfterTheTemplate) {
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(attr(entries[3], "id"), "259");
     EXPECT_EQ(attr(entries[4], "id"), "260");
-    EXPECT_EQ(prs.pkg.content_type(b.part),
+    EXPECT_EQ(prs.pkg->content_type(b.part),
               "application/vnd.openxmlformats-officedocument.presentationml.slide+xml");
 }
 
@@ -212,7 +214,7 @@ TEST(DuplicateSlide, CopiesOwnPartsOfUnknownKindsAndControlsAndShareMedia) {
         SCOPED_TRACE(copy.part);
         const Relationship* found = nullptr;
         bool kept_missing = false;
-        for (const Relationship& r : prs.pkg.relationships(copy.part).all()) {
+        for (const Relationship& r : prs.pkg->relationships(copy.part).all()) {
             if (r.type != COISA) continue;
             if (r.target_part == PartName("ppt/coisas/ausente.xml")) {
                 kept_missing = true;
@@ -224,24 +226,24 @@ TEST(DuplicateSlide, CopiesOwnPartsOfUnknownKindsAndControlsAndShareMedia) {
         ASSERT_NE(found, nullptr);
         const Relationship& coisa = *found;
         EXPECT_TRUE(coisas.insert(coisa.target_part.str()).second) << coisa.target_part;
-        EXPECT_EQ(prs.pkg.content_type(coisa.target_part), "application/vnd.exemplo.coisa+xml");
-        EXPECT_EQ(bytes_of(prs.pkg, coisa.target_part), "<c:coisa xmlns:c=\"urn:exemplo\"/>");
+        EXPECT_EQ(prs.pkg->content_type(coisa.target_part), "application/vnd.exemplo.coisa+xml");
+        EXPECT_EQ(bytes_of(*prs.pkg, coisa.target_part), "<c:coisa xmlns:c=\"urn:exemplo\"/>");
         const std::optional<Relationship> image =
-            prs.pkg.find_relationship_by_id(coisa.target_part, "rId1");
+            prs.pkg->find_relationship_by_id(coisa.target_part, "rId1");
         const std::optional<Relationship> detalhe =
-            prs.pkg.find_relationship_by_id(coisa.target_part, "rId2");
+            prs.pkg->find_relationship_by_id(coisa.target_part, "rId2");
         ASSERT_TRUE(image && detalhe);
         EXPECT_EQ(image->target_part.str(), "ppt/media/image1.png");
         EXPECT_TRUE(detalhes.insert(detalhe->target_part.str()).second) << detalhe->target_part;
-        EXPECT_EQ(bytes_of(prs.pkg, detalhe->target_part), "<c:detalhe xmlns:c=\"urn:exemplo\"/>");
+        EXPECT_EQ(bytes_of(*prs.pkg, detalhe->target_part), "<c:detalhe xmlns:c=\"urn:exemplo\"/>");
 
-        const Relationship& control = only_of_type(prs.pkg, copy.part, R + "control");
+        const Relationship& control = only_of_type(*prs.pkg, copy.part, R + "control");
         EXPECT_TRUE(controls.insert(control.target_part.str()).second);
         const std::optional<Relationship> binary =
-            prs.pkg.find_relationship_by_id(control.target_part, "rId1");
+            prs.pkg->find_relationship_by_id(control.target_part, "rId1");
         ASSERT_TRUE(binary);
         EXPECT_TRUE(binaries.insert(binary->target_part.str()).second);
-        EXPECT_EQ(bytes_of(prs.pkg, binary->target_part), "binario");
+        EXPECT_EQ(bytes_of(*prs.pkg, binary->target_part), "binario");
         // The copy's controls name its own relationship to its own control.
         xmlNode* ctrl =
             first_child(first_child(first_child(root(copy.doc), NS_P, "cSld"), NS_P, "controls"),
@@ -256,12 +258,12 @@ TEST(DuplicateSlide, CopiesOwnPartsOfUnknownKindsAndControlsAndShareMedia) {
     fs::remove(deck);
     Presentation back = open_presentation(saved.string());
     for (const std::string& coisa : coisas) {
-        EXPECT_EQ(back.pkg.content_type(PartName(coisa)), "application/vnd.exemplo.coisa+xml");
+        EXPECT_EQ(back.pkg->content_type(PartName(coisa)), "application/vnd.exemplo.coisa+xml");
         const std::optional<Relationship> detalhe =
-            back.pkg.find_relationship_by_id(PartName(coisa), "rId2");
+            back.pkg->find_relationship_by_id(PartName(coisa), "rId2");
         ASSERT_TRUE(detalhe) << coisa;
         EXPECT_TRUE(detalhes.count(detalhe->target_part.str()));
-        EXPECT_TRUE(back.pkg.has_part(detalhe->target_part));
+        EXPECT_TRUE(back.pkg->has_part(detalhe->target_part));
     }
     fs::remove(saved);
 }

@@ -12,6 +12,7 @@
 
 #include "check/package_check.hpp"
 #include "e2e/harness.hpp"
+#include "package/package.hpp"
 #include "package/xml.hpp"
 #include "presentation/presentation.hpp"
 #include "support/ppm.hpp"
@@ -142,10 +143,10 @@ TEST(CurveRun, TheChartSlideIsCleanDrawnAndEditableAsData) {
     // The chart of the next-to-last slide and its workbook.
     presentation::Presentation prs = presentation::open_presentation(deck.string());
     const presentation::Slide slide = presentation::slide_at(prs, slides - 2);
-    const auto chart = prs.pkg.find_relationship(
+    const auto chart = prs.pkg->find_relationship(
         slide.part, "http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart");
     ASSERT_TRUE(chart);
-    const auto workbook = prs.pkg.find_relationship(
+    const auto workbook = prs.pkg->find_relationship(
         chart->target_part,
         "http://schemas.openxmlformats.org/officeDocument/2006/relationships/package");
     ASSERT_TRUE(workbook);

@@ -15,6 +15,7 @@
 
 #include "check/package_check.hpp"
 #include "e2e/harness.hpp"
+#include "package/package.hpp"
 #include "presentation/presentation.hpp"
 #include "presentation/shapes.hpp"
 #include "schedule/geometry.hpp"
@@ -108,14 +109,14 @@ TEST(DeckRun, ExampleGivesOneTitledSlidePerFortnightAndSharesThePictures) {
             EXPECT_TRUE(o.name.ends_with(" " + std::to_string(o.id)));
             last_id = o.id;
         }
-        for (const Relationship& rel : prs.pkg.relationships(s.part).all()) {
+        for (const Relationship& rel : prs.pkg->relationships(s.part).all()) {
             if (rel.type.ends_with("/image")) media_targets.insert(rel.target_part.str());
         }
     }
     EXPECT_GT(last_id, 9000);
     EXPECT_EQ(media_targets.size(), 2u);  // every copy points at the same two pictures
     std::size_t media_parts = 0;
-    prs.pkg.each_part(
+    prs.pkg->each_part(
         [&](const PartName& name) { media_parts += name.str().starts_with("ppt/media/"); });
     EXPECT_EQ(media_parts, 2u);
 }
@@ -176,11 +177,11 @@ TEST(DeckRun, TemplatesOfOtherKindsGiveAPresentationWithoutMacros) {
         const std::string out = w.path("modelo_ATUALIZADO.pptx").string();
         expect_clean_package(out);
         Presentation prs = open_presentation(out);
-        EXPECT_EQ(prs.pkg.content_type(prs.part), presentation_type);
-        prs.pkg.each_part([](const PartName& name) {
+        EXPECT_EQ(prs.pkg->content_type(prs.part), presentation_type);
+        prs.pkg->each_part([](const PartName& name) {
             EXPECT_EQ(name.str().find("vbaProject"), std::string::npos) << name.str();
         });
-        for (const Relationship& rel : prs.pkg.relationships(prs.part).all()) {
+        for (const Relationship& rel : prs.pkg->relationships(prs.part).all()) {
             EXPECT_EQ(rel.type.find("vbaProject"), std::string::npos) << rel.type;
         }
         EXPECT_EQ(slide_id_entries(prs).size(), periods_in(r.out) + 2);

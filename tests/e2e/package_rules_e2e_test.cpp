@@ -9,6 +9,8 @@
 
 #include "check/package_check.hpp"
 #include "e2e/harness.hpp"
+#include "package/package.hpp"
+#include "package/vocabulary.hpp"
 #include "presentation/presentation.hpp"
 #include "support/files.hpp"
 #include "support/fixtures.hpp"
@@ -35,7 +37,7 @@ std::string relationship(const std::string& id, const std::string& type,
 // The parts a saved deck's slides relate, by relationship kind ("image", "slideLayout", ...).
 std::multiset<std::string> related_kinds(Presentation& prs, const Slide& slide) {
     std::multiset<std::string> kinds;
-    for (const Relationship& r : prs.pkg.relationships(slide.part).all()) {
+    for (const Relationship& r : prs.pkg->relationships(slide.part).all()) {
         kinds.insert(std::string(type_kind(r.type)));
     }
     return kinds;

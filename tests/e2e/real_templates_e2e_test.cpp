@@ -16,6 +16,7 @@
 
 #include "check/package_check.hpp"
 #include "e2e/harness.hpp"
+#include "package/package.hpp"
 #include "presentation/presentation.hpp"
 #include "presentation/shapes.hpp"
 #include "support/zip_edit.hpp"
@@ -266,7 +267,7 @@ std::string slide_level_markup(Contents& c, const Slide& s) {
 
 std::set<std::string> relationship_types(Presentation& prs, const Slide& s) {
     std::set<std::string> out;
-    for (const Relationship& r : prs.pkg.relationships(s.part).all()) {
+    for (const Relationship& r : prs.pkg->relationships(s.part).all()) {
         out.insert(last_segment(r.type));
     }
     return out;
@@ -321,8 +322,8 @@ TEST_P(RealTemplateRun, CopiesOwnTheirPartsAndTheDeckIsClean) {
 
     // Slide 2 keeps what it had, and each copy has the same: shapes that refer to parts of the
     // same content, the same media parts, their own copies of everything else.
-    Contents template_parts{source.pkg, {}};
-    Contents output_parts{prs.pkg, {}};
+    Contents template_parts{*source.pkg, {}};
+    Contents output_parts{*prs.pkg, {}};
     const Slide template_slide = slide_at(source, 1);
     const std::size_t own = tree_content(template_slide).size();
     const std::vector<std::string> expected = labelled_content(template_parts, template_slide, own);
@@ -405,7 +406,7 @@ Sections sections_of(Presentation& prs) {
         }
         return nullptr;
     };
-    xmlNode* list = find(root(prs.pkg.edit_part(prs.part)));
+    xmlNode* list = find(root(prs.pkg->edit_part(prs.part)));
     for (xmlNode* section : children(list, NS_P14, "section")) {
         std::vector<std::size_t> slides;
         for (xmlNode* e : children(first_child(section, NS_P14, "sldIdLst"), NS_P14, "sldId")) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 
+#include "package/package.hpp"
 #include "package/zip.hpp"
 #include "presentation/presentation.hpp"
 #include "presentation/slide_copy.hpp"
@@ -199,11 +200,10 @@ TEST(DeflatePool, FailureWhileSavingKeepsTheEarlierOutput) {
         SCOPED_TRACE(c.what);
         try {
             Presentation prs = open_presentation(test::example_file("modelo.pptx").string());
-            prs.pkg.use_deflater(std::make_unique<DeflatePool>(2, c.fn));
+            prs.pkg->use_deflater(std::make_unique<DeflatePool>(2, c.fn));
             for (int i = 0; i < 6; ++i) {
-                const Slide copy = copy_slide(
-                    prs, slide_at(prs, 1),
-                    [](const Relationship&, const std::string&) { return Carry::share; });
+                const Slide copy =
+                    copy_slide(prs, slide_at(prs, 1), [](const Related&) { return Carry::share; });
                 finish_slide(prs, copy, [i, fn = c.fn](std::string&) {
                     if (!fn && i == 3) throw std::runtime_error("coordenada fora do intervalo");
                 });

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include "package/package.hpp"
+#include "package/vocabulary.hpp"
 #include "presentation/sections.hpp"
 #include "presentation/shapes.hpp"
 #include "presentation/slide_copy.hpp"
@@ -18,7 +20,7 @@ using namespace package;
 namespace fs = std::filesystem;
 
 // A copy that shares every part its source relates.
-const CopyPolicy SHARE_ALL = [](const Relationship&, const std::string&) { return Carry::share; };
+const CopyPolicy SHARE_ALL = [](const Related&) { return Carry::share; };
 
 TEST(Presentation, FinishedSlideGetsItsShapesBeforeATrailingExtensionList) {
     test::TempDir tmp;
@@ -30,7 +32,7 @@ TEST(Presentation, FinishedSlideGetsItsShapesBeforeATrailingExtensionList) {
                "\"><p:nvSpPr><p:cNvPr id=\"9001\" name=\"Nova 9001\"/><p:cNvSpPr/><p:nvPr/>"
                "</p:nvSpPr><p:spPr/></p:sp>";
     });
-    EXPECT_THROW(prs.pkg.edit_part(slide.part), std::logic_error);
+    EXPECT_THROW(prs.pkg->edit_part(slide.part), std::logic_error);
     const fs::path out = tmp.dir / "saida.pptx";
     save_presentation(prs, out.string());
 
@@ -152,7 +154,7 @@ TEST(Presentation, SectionsFollowTheSlides) {
         regroup_sections(prs);
 
         std::string got;
-        xmlNode* top = root(prs.pkg.edit_part(prs.part));
+        xmlNode* top = root(prs.pkg->edit_part(prs.part));
         xmlNode* lst = first_child(first_child(first_child(top, NS_P, "extLst"), NS_P, "ext"), P14,
                                    "sectionLst");
         for (xmlNode* section : children(lst, P14, "section")) {
@@ -194,7 +196,7 @@ TEST(Presentation, TargetsFindPartsWrittenInOtherCaseOrDecoded) {
 
     Presentation back = open_presentation(out.string());
     std::vector<std::string> pictures;
-    for (const Relationship& r : back.pkg.relationships(copy.part).all()) {
+    for (const Relationship& r : back.pkg->relationships(copy.part).all()) {
         if (r.type.ends_with("/image")) pictures.push_back(r.target + " -> " + r.target_part.str());
     }
     EXPECT_EQ(pictures,
@@ -209,20 +211,21 @@ TEST(Presentation, FinishedSlideTakesItsRelationshipsAlong) {
     Presentation prs = open_presentation(test::example_file("modelo.pptx").string());
     const Slide copy = copy_slide(prs, slide_at(prs, 1), SHARE_ALL);
     std::vector<std::string> expected;
-    for (const Relationship& r : prs.pkg.relationships(copy.part).all()) {
+    for (const Relationship& r : prs.pkg->relationships(copy.part).all()) {
         expected.push_back(r.type + " " + r.target_part.str());
     }
     ASSERT_FALSE(expected.empty());
     finish_slide(prs, copy, [](std::string&) {});
-    EXPECT_THROW(prs.pkg.relationships(copy.part), std::logic_error);
-    EXPECT_THROW(prs.pkg.add_relationship(copy.part, REL_SLIDE, PartName("ppt/slides/slide1.xml")),
+    EXPECT_THROW(prs.pkg->relationships(copy.part), std::logic_error);
+    EXPECT_THROW(prs.pkg->add_relationship(copy.part, uri(RelationshipKind::slide),
+                                           PartName("ppt/slides/slide1.xml")),
                  std::logic_error);
     const fs::path out = tmp.dir / "saida.pptx";
     save_presentation(prs, out.string());
 
     Presentation back = open_presentation(out.string());
     std::vector<std::string> saved;
-    for (const Relationship& r : back.pkg.relationships(copy.part).all()) {
+    for (const Relationship& r : back.pkg->relationships(copy.part).all()) {
         saved.push_back(r.type + " " + r.target_part.str());
     }
     EXPECT_EQ(saved, expected);

@@ -8,6 +8,7 @@
 #include "core/stop.hpp"
 #include "inputs/site_plan.hpp"
 #include "inputs/workbook.hpp"
+#include "package/package.hpp"
 #include "presentation/presentation.hpp"
 #include "presentation/shapes.hpp"
 #include "support/dates.hpp"
@@ -203,7 +204,7 @@ TEST(PlanGeometry, TheExampleTemplatesPicturesLieWhereTheTablesSay) {
         // The picture's own size in pixels, from its PNG header.
         const std::string rid = attr(first_child(fill, NS_A, "blip"), "embed", NS_R).value();
         const std::string png =
-            prs.pkg.read_part(prs.pkg.find_relationship_by_id(slide.part, rid)->target_part);
+            prs.pkg->read_part(prs.pkg->find_relationship_by_id(slide.part, rid)->target_part);
         ASSERT_GE(png.size(), 24u);
         const auto u32 = [&](std::size_t at) {
             return static_cast<double>((static_cast<unsigned char>(png[at]) << 24) |
