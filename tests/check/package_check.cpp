@@ -21,7 +21,6 @@
 
 #include "package/package.hpp"
 #include "package/part_name.hpp"
-#include "package/vocabulary.hpp"
 #include "package/xml.hpp"
 #include "package/zip.hpp"
 #include "presentation/presentation.hpp"
@@ -38,6 +37,8 @@ namespace fs = std::filesystem;
 using Problems = std::vector<std::string>;
 
 constexpr const char* CONTENT_TYPES_PART = "[Content_Types].xml";
+constexpr const char* NS_CT = "http://schemas.openxmlformats.org/package/2006/content-types";
+constexpr const char* NS_RELS = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* NS_MC = "http://schemas.openxmlformats.org/markup-compatibility/2006";
 constexpr std::string_view NS_XML = "http://www.w3.org/XML/1998/namespace";
 constexpr std::string_view ECMA_NS_PREFIX = "http://schemas.openxmlformats.org/";
@@ -46,17 +47,28 @@ constexpr const char* NS_P14 = "http://schemas.microsoft.com/office/powerpoint/2
 constexpr const char* NS_DSP = "http://schemas.microsoft.com/office/drawing/2008/diagram";
 constexpr const char* NS_EXTENDED_PROPS =
     "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties";
-constexpr const char* REL_OFFICE_DOCUMENT = uri(RelationshipKind::office_document);
-constexpr const char* REL_EXTENDED_PROPS = uri(RelationshipKind::extended_properties);
-constexpr const char* REL_SLIDE = uri(RelationshipKind::slide);
-constexpr const char* REL_NOTES_SLIDE = uri(RelationshipKind::notes_slide);
-constexpr const char* PRESENTATION_MAIN_TYPE = uri(ContentKind::presentation_main);
-constexpr const char* SLIDE_TYPE = uri(ContentKind::slide);
+constexpr const char* REL_EXTENDED_PROPS =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
+// The checker spells the words it checks on its own, apart from the program's table, so that a
+// wrong word there shows here.
+constexpr const char* REL_OFFICE_DOCUMENT =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+constexpr const char* REL_SLIDE =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide";
+constexpr const char* REL_NOTES_SLIDE =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/notesSlide";
+constexpr const char* PRESENTATION_MAIN_TYPE =
+    "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml";
+constexpr const char* SLIDE_TYPE =
+    "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
 constexpr const char* NS_CHART = "http://schemas.openxmlformats.org/drawingml/2006/chart";
-constexpr const char* CHART_TYPE = uri(ContentKind::chart);
+constexpr const char* CHART_TYPE =
+    "application/vnd.openxmlformats-officedocument.drawingml.chart+xml";
 // An embedded workbook, and the parts of a workbook that the checks validate.
-constexpr const char* WORKBOOK_PACKAGE_TYPE = uri(ContentKind::workbook_package);
-constexpr const char* WORKSHEET_TYPE = uri(ContentKind::worksheet);
+constexpr const char* WORKBOOK_PACKAGE_TYPE =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+constexpr const char* WORKSHEET_TYPE =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 
 // Relationship types (their last segment) whose target belongs to the one slide that relates
 // it: charts, the SmartArt parts, embedded objects and packages, VML drawings, tags, comments
@@ -370,13 +382,13 @@ void check_content_types(View& v, const std::optional<fs::path>& schemas, Proble
     if (!doc) return;
     validate(doc.get(), schemas, CONTENT_TYPES_XSD, CONTENT_TYPES_PART, out);
     const std::string where = std::string(CONTENT_TYPES_PART) + ": ";
-    for (xmlNode* d : children(root(doc.get()), NS_CONTENT_TYPES, "Default")) {
+    for (xmlNode* d : children(root(doc.get()), NS_CT, "Default")) {
         const std::string ext = attr(d, "Extension").value_or("");
         if (!v.ct_defaults.emplace(lower(ext), attr(d, "ContentType").value_or("")).second) {
             out.push_back(where + "Default repetido para a extensao " + ext);
         }
     }
-    for (xmlNode* o : children(root(doc.get()), NS_CONTENT_TYPES, "Override")) {
+    for (xmlNode* o : children(root(doc.get()), NS_CT, "Override")) {
         const std::string name = attr(o, "PartName").value_or("");
         const std::string part = PartName().resolve(name).str();
         if (!v.ct_overrides.emplace(PartName(part).canonical(), attr(o, "ContentType").value_or(""))
@@ -410,7 +422,7 @@ void load_relationships(View& v, const std::optional<fs::path>& schemas, Problem
         }
         std::vector<Rel>& list = v.rels[source_part.empty() ? *source : source_part];
         std::set<std::string> ids;
-        for (xmlNode* r : children(root(doc.get()), NS_RELATIONSHIPS, "Relationship")) {
+        for (xmlNode* r : children(root(doc.get()), NS_RELS, "Relationship")) {
             Rel rel;
             rel.id = attr(r, "Id").value_or("");
             rel.type = attr(r, "Type").value_or("");
@@ -734,18 +746,19 @@ void check_sections(const std::string& part, xmlDoc* doc, Problems& out) {
 // "image/"); kinds left out are not checked.
 const std::map<std::string, std::string> TARGET_TYPE_OF_KIND = {
     {"slide", SLIDE_TYPE},
-    {"slideLayout", uri(ContentKind::slide_layout)},
-    {"slideMaster", uri(ContentKind::slide_master)},
-    {"notesSlide", uri(ContentKind::notes_slide)},
-    {"notesMaster", uri(ContentKind::notes_master)},
-    {"theme", uri(ContentKind::theme)},
-    {"tags", uri(ContentKind::tags)},
-    {"chart", CHART_TYPE},
-    {"diagramData", uri(ContentKind::diagram_data)},
-    {"diagramLayout", uri(ContentKind::diagram_layout)},
-    {"diagramQuickStyle", uri(ContentKind::diagram_style)},
-    {"diagramColors", uri(ContentKind::diagram_colors)},
-    {"diagramDrawing", uri(ContentKind::diagram_drawing)},
+    {"slideLayout", "application/vnd.openxmlformats-officedocument.presentationml.slideLayout+xml"},
+    {"slideMaster", "application/vnd.openxmlformats-officedocument.presentationml.slideMaster+xml"},
+    {"notesSlide", "application/vnd.openxmlformats-officedocument.presentationml.notesSlide+xml"},
+    {"notesMaster", "application/vnd.openxmlformats-officedocument.presentationml.notesMaster+xml"},
+    {"theme", "application/vnd.openxmlformats-officedocument.theme+xml"},
+    {"tags", "application/vnd.openxmlformats-officedocument.presentationml.tags+xml"},
+    {"chart", "application/vnd.openxmlformats-officedocument.drawingml.chart+xml"},
+    {"diagramData", "application/vnd.openxmlformats-officedocument.drawingml.diagramData+xml"},
+    {"diagramLayout", "application/vnd.openxmlformats-officedocument.drawingml.diagramLayout+xml"},
+    {"diagramQuickStyle",
+     "application/vnd.openxmlformats-officedocument.drawingml.diagramStyle+xml"},
+    {"diagramColors", "application/vnd.openxmlformats-officedocument.drawingml.diagramColors+xml"},
+    {"diagramDrawing", "application/vnd.ms-office.drawingml.diagramDrawing+xml"},
     {"image", "image/"},
 };
 
