@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "package/kept_markup.hpp"
+#include "package/kept_apart.hpp"
 #include "package/package.hpp"
 #include "presentation/namespaces.hpp"
 
@@ -36,7 +36,7 @@ struct Presentation {
 struct Slide {
     package::PartName part;
     xmlDoc* doc = nullptr;  // borrowed
-    std::shared_ptr<const package::KeptMarkup> kept = {};
+    std::shared_ptr<const package::KeptApart> kept = {};
 };
 
 Presentation open_presentation(const std::string& path);

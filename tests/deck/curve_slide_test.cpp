@@ -47,10 +47,10 @@ Made assemble(const fs::path& template_path, const fs::path& out,
     const std::vector<schedule::Period> periods =
         schedule::build_periods(quads, inputs::FortnightSettings{});
     const inputs::ColourTables tables = test::distinct_tables();
-    Markup markup = make_markup(tables);
+    OverlayKit kit = make_overlay_kit(tables);
     Made made;
     made.slides = assemble_deck(
-        template_path.string(), out.string(), periods, quads, tables, {}, markup,
+        template_path.string(), out.string(), periods, quads, tables, {}, kit,
         [&](std::size_t finished, std::size_t total) { made.calls.emplace_back(finished, total); },
         curve);
     return made;

@@ -1,4 +1,4 @@
-#include "deck/markup.hpp"
+#include "deck/overlay_kit.hpp"
 
 #include <cmath>
 
@@ -22,8 +22,8 @@ long long emu(double value) {
 
 }  // namespace
 
-Markup make_markup(const inputs::ColourTables& tables) {
-    Markup m;
+OverlayKit make_overlay_kit(const inputs::ColourTables& tables) {
+    OverlayKit m;
     for (const auto& [key, hex] : tables.color_hex) {
         m.fill_xml[key] = presentation::solid_fill_markup({hex, tables.alpha_drawing_st.at(key)});
         m.line_xml[key] = presentation::outline_markup({tables.border_hex.at(key), std::nullopt},
@@ -32,14 +32,13 @@ Markup make_markup(const inputs::ColourTables& tables) {
     return m;
 }
 
-std::vector<presentation::IdRun> take_ids(Markup& markup, long long count) {
-    std::optional<std::vector<presentation::IdRun>> runs =
-        presentation::take_ids(markup.ids, count);
+std::vector<presentation::IdRun> take_ids(OverlayKit& kit, long long count) {
+    std::optional<std::vector<presentation::IdRun>> runs = presentation::take_ids(kit.ids, count);
     if (!runs) {
         throw core::Stop(
             "o slide de quinzena do modelo nao deixa ids livres para as formas dos "
             "quadrantes: a forma " +
-            markup.highest_shape +
+            kit.highest_shape +
             " tem o id mais alto que uma apresentacao admite, e os ids abaixo dele acabaram. "
             "Renumere as formas desse slide (copie-as para um slide novo no programa de "
             "apresentacoes) e rode de novo.");
