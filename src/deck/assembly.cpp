@@ -9,10 +9,11 @@
 #include "deck/overlays.hpp"
 #include "deck/plan_pictures.hpp"
 #include "deck/title_legend.hpp"
+#include "presentation/hidden_slide.hpp"
 #include "presentation/presentation.hpp"
 #include "presentation/properties.hpp"
 #include "presentation/sections.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_ids.hpp"
 #include "schedule/crop.hpp"
 #include "schedule/progress.hpp"
 

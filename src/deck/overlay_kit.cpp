@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/stop.hpp"
+#include "presentation/fill_and_outline.hpp"
+#include "presentation/new_shapes.hpp"
 #include "schedule/geometry.hpp"
 
 namespace quinzenas::deck {

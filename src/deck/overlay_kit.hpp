@@ -6,7 +6,7 @@
 
 #include "core/activity.hpp"
 #include "inputs/settings.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_ids.hpp"
 
 namespace quinzenas::deck {
 

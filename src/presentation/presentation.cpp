@@ -9,7 +9,7 @@
 
 #include "core/stop.hpp"
 #include "core/text.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
 
 namespace quinzenas::presentation {
 

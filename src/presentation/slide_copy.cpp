@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/stop.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
 
 namespace quinzenas::presentation {
 

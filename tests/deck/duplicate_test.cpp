@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include "deck/title_legend.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
+#include "presentation/text_runs.hpp"
 #include "support/files.hpp"
 #include "support/fixtures.hpp"
 #include "support/zip_edit.hpp"

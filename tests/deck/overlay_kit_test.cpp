@@ -5,6 +5,7 @@
 #include "core/stop.hpp"
 #include "deck/deck_fixtures.hpp"
 #include "package/xml.hpp"
+#include "presentation/fill_and_outline.hpp"
 #include "support/overlay_markup.hpp"
 
 namespace quinzenas::deck {

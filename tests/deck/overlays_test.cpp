@@ -4,7 +4,7 @@
 
 #include "deck/deck_fixtures.hpp"
 #include "inputs/progress_settings.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
 #include "support/overlay_markup.hpp"
 
 namespace quinzenas::deck {

@@ -16,7 +16,7 @@
 #include "check/package_check.hpp"
 #include "e2e/harness.hpp"
 #include "presentation/presentation.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
 #include "schedule/geometry.hpp"
 
 namespace quinzenas::test {

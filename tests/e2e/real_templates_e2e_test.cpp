@@ -17,7 +17,7 @@
 #include "check/package_check.hpp"
 #include "e2e/harness.hpp"
 #include "presentation/presentation.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
 #include "support/zip_edit.hpp"
 
 namespace quinzenas::test {

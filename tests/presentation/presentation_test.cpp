@@ -4,7 +4,7 @@
 #include <zip.h>
 
 #include "presentation/sections.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
 #include "presentation/slide_copy.hpp"
 #include "support/files.hpp"
 #include "support/fixtures.hpp"

@@ -9,7 +9,7 @@
 #include "inputs/site_plan.hpp"
 #include "inputs/workbook.hpp"
 #include "presentation/presentation.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
 #include "support/dates.hpp"
 #include "support/fixtures.hpp"
 #include "support/outcome.hpp"
