@@ -25,13 +25,13 @@ long long emu(double value) {
 }  // namespace
 
 OverlayKit make_overlay_kit(const inputs::ColourTables& tables) {
-    OverlayKit m;
+    OverlayKit kit;
     for (const auto& [key, hex] : tables.color_hex) {
-        m.fill_xml[key] = presentation::solid_fill_markup({hex, tables.alpha_drawing_st.at(key)});
-        m.line_xml[key] = presentation::outline_markup({tables.border_hex.at(key), std::nullopt},
-                                                       OVERLAY_OUTLINE_WIDTH);
+        kit.fill_xml[key] = presentation::solid_fill_markup({hex, tables.alpha_drawing_st.at(key)});
+        kit.line_xml[key] = presentation::outline_markup({tables.border_hex.at(key), std::nullopt},
+                                                         OVERLAY_OUTLINE_WIDTH);
     }
-    return m;
+    return kit;
 }
 
 std::vector<presentation::IdRun> take_ids(OverlayKit& kit, long long count) {
