@@ -207,7 +207,7 @@ TEST(Layering, IncludesAgainstTheFlowAreCaught) {
          "#include \"schedule/calendar.hpp\"\n#include \"spreadsheet/cell.hpp\"\n"
          "#include \"presentation/presentation.hpp\"\n#include \"package/zip.hpp\"\n"},
         {"inputs/c.hpp", "#include \"spreadsheet/cell.hpp\"\n#include \"core/date.hpp\"\n"},
-        {"schedule/d.cpp", "#include \"deck/markup.hpp\"\n"},
+        {"schedule/d.cpp", "#include \"deck/overlay_kit.hpp\"\n"},
         {"deck/e.cpp",
          "  #  include <zip.h>\n#include \"driver/platform.hpp\"\n#include \"package/xml.hpp\"\n"
          "#include \"package/zip.hpp\"\n#include \"spreadsheet/cell.hpp\"\n"},
@@ -233,7 +233,7 @@ TEST(Layering, IncludesAgainstTheFlowAreCaught) {
                   "package/b.cpp: inputs/workbook.hpp",
                   "package/b2.cpp: spreadsheet/spreadsheetml.hpp",
                   "presentation/h.cpp: spreadsheet/cell.hpp",
-                  "schedule/d.cpp: deck/markup.hpp",
+                  "schedule/d.cpp: deck/overlay_kit.hpp",
                   "spreadsheet/g.cpp: presentation/presentation.hpp",
                   "spreadsheet/g.cpp: zip.h",
               }));

@@ -9,10 +9,11 @@
 #include "deck/overlays.hpp"
 #include "deck/plan_pictures.hpp"
 #include "deck/title_legend.hpp"
+#include "presentation/hidden_slide.hpp"
 #include "presentation/presentation.hpp"
 #include "presentation/properties.hpp"
 #include "presentation/sections.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_ids.hpp"
 #include "schedule/crop.hpp"
 #include "schedule/progress.hpp"
 
@@ -29,7 +30,7 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
                           const std::vector<schedule::Period>& periods,
                           const std::vector<inputs::Quadrant>& quads,
                           const inputs::ColourTables& tables, const inputs::SitePlan& site,
-                          Markup& markup, const SlideProgress& progress,
+                          OverlayKit& kit, const SlideProgress& progress,
                           const std::optional<Curve>& curve,
                           const std::optional<core::Date>& status_date) {
     presentation::Presentation prs = presentation::open_presentation(template_path);
@@ -48,8 +49,8 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
     // Copies take slide 2's shape ids as they are; overlays come above all of them, and when
     // those leave no room above them, from the gaps below.
     const presentation::ShapeIds ids = presentation::shape_ids(fortnight_slide);
-    presentation::reserve_ids(markup.ids, ids);
-    markup.highest_shape = core::quote(ids.highest_name);
+    presentation::reserve_ids(kit.ids, ids);
+    kit.highest_shape = core::quote(ids.highest_name);
 
     // One slide at a time is made, finished and handed over to be compressed, so that the deck
     // is never held whole. The copies are made from the fortnight slide as it is now (legend
@@ -69,7 +70,7 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
             periods.size() + checks > 1 ? presentation::keep_as_source(first, {TITLE_SHAPE_NAME})
                                         : presentation::SlideSource{};
         if (checks) {
-            add_check_slide(prs, source, plan, markup);
+            add_check_slide(prs, source, plan, kit);
             if (progress) progress(++finished, total);
         }
         // A fortnight slide's title, then its overlays.
@@ -80,9 +81,9 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
         const auto draw = [&](const presentation::Slide& slide, const schedule::Period& period) {
             std::optional<StatusView> view;
             if (status_date) view = StatusView{period, *status_date};
-            draw_overlays(
-                prs, slide,
-                plan_overlays(plan, period.p_end, quads, tables.marker_frac, markup, view), markup);
+            draw_overlays(prs, slide,
+                          plan_overlays(plan, period.p_end, quads, tables.marker_frac, kit, view),
+                          kit);
             if (progress) progress(++finished, total);
         };
         title(first, periods[0]);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "deck/curve_slide.hpp"
-#include "deck/markup.hpp"
+#include "deck/overlay_kit.hpp"
 #include "inputs/settings.hpp"
 #include "inputs/site_plan.hpp"
 #include "inputs/workbook.hpp"
@@ -29,7 +29,7 @@ std::size_t assemble_deck(const std::string& template_path, const std::string& o
                           const std::vector<schedule::Period>& periods,
                           const std::vector<inputs::Quadrant>& quads,
                           const inputs::ColourTables& tables, const inputs::SitePlan& site,
-                          Markup& markup, const SlideProgress& progress = {},
+                          OverlayKit& kit, const SlideProgress& progress = {},
                           const std::optional<Curve>& curve = std::nullopt,
                           const std::optional<core::Date>& status_date = std::nullopt);
 

@@ -151,12 +151,12 @@ CheckDrawing check_drawing(const schedule::Plan& plan) {
 }
 
 void add_check_slide(presentation::Presentation& prs, presentation::SlideSource& source,
-                     const schedule::Plan& plan, Markup& markup) {
+                     const schedule::Plan& plan, OverlayKit& kit) {
     const presentation::Slide slide = duplicate_slide(prs, source);
     set_title(slide, CHECK_TITLE);
     IdentifiedDrawing what{check_drawing(plan), {}, presentation::slide_size(prs)};
     const std::size_t shapes = what.drawing.lines.size() + what.drawing.labels.size() + 1;
-    what.ids = take_ids(markup, static_cast<long long>(shapes));
+    what.ids = take_ids(kit, static_cast<long long>(shapes));
     presentation::finish_slide(
         prs, slide, [what = std::move(what)](std::string& out) { append_drawing(out, what); });
 }

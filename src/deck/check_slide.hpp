@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "deck/markup.hpp"
+#include "deck/overlay_kit.hpp"
 #include "presentation/lines_and_labels.hpp"
 #include "presentation/presentation.hpp"
 #include "presentation/slide_copy.hpp"
@@ -48,8 +48,8 @@ CheckDrawing check_drawing(const schedule::Plan& plan);
 // Adds the check slide as the deck's last slide and finishes it: a copy of the fortnight slide
 // kept in `source` (its legend recoloured, no overlays) titled CHECK_TITLE, with check_drawing's
 // lines and labels in CHECK_RGB and the foot in a box along the slide's bottom edge, their shape
-// ids taken from `markup`.
+// ids taken from `kit`.
 void add_check_slide(presentation::Presentation& prs, presentation::SlideSource& source,
-                     const schedule::Plan& plan, Markup& markup);
+                     const schedule::Plan& plan, OverlayKit& kit);
 
 }  // namespace quinzenas::deck

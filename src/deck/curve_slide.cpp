@@ -5,7 +5,9 @@
 #include <stdexcept>
 
 #include "deck/title_legend.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_ids.hpp"
+#include "presentation/shape_tree.hpp"
+#include "presentation/text_runs.hpp"
 
 namespace quinzenas::deck {
 

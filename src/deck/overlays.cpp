@@ -17,11 +17,11 @@ using core::Date;
 using core::Status;
 using inputs::Quadrant;
 using inputs::Span;
-using schedule::Image;
+using schedule::ImageIndex;
 
 // A grid corner on one picture.
 struct CornerPoint {
-    Image img;
+    ImageIndex img;
     long long col;
     std::string row;
     bool operator==(const CornerPoint&) const = default;
@@ -89,7 +89,7 @@ void plan_markers(std::vector<Overlay>& out, Activity act, const char* name, con
     for (const Quadrant& q : d.quads) {
         const Status st = status_of(q, act, d);
         if (st == Status::none) continue;
-        const Image img = schedule::which_image(d.plan, q.c1, q.c2);
+        const ImageIndex img = schedule::which_image(d.plan, q.c1, q.c2);
         corners.enter({img, q.c1, q.r1}, st);
         corners.enter({img, q.c1, q.r2}, st);
         corners.enter({img, q.c2, q.r1}, st);
@@ -111,32 +111,32 @@ constexpr std::size_t SHAPE_MARKUP_BYTES = 900;
 }  // namespace
 
 SlideOverlays plan_overlays(const schedule::Plan& plan, Date p_end,
-                            const std::vector<Quadrant>& quads, double marker_frac, Markup& markup,
+                            const std::vector<Quadrant>& quads, double marker_frac, OverlayKit& kit,
                             const std::optional<StatusView>& view) {
     const Drawing d{plan, quads, p_end, view};
     SlideOverlays planned;
     plan_rectangles(planned.overlays, d);
     plan_markers(planned.overlays, Activity::inf, "Infraestrutura", d, marker_frac);
     plan_markers(planned.overlays, Activity::sup, "Superestrutura", d, marker_frac);
-    planned.ids = take_ids(markup, static_cast<long long>(planned.overlays.size()));
+    planned.ids = take_ids(kit, static_cast<long long>(planned.overlays.size()));
     return planned;
 }
 
 namespace {
 
 // Room for the planned overlays' markup, so that the slide's bytes grow once.
-std::size_t overlays_bytes(const SlideOverlays& planned, const Markup& markup) {
+std::size_t overlays_bytes(const SlideOverlays& planned, const OverlayKit& kit) {
     std::size_t fragments = 0;
-    for (const auto& [key, fill] : markup.fill_xml) {
-        fragments = std::max(fragments, fill.size() + markup.line_xml.at(key).size());
+    for (const auto& [key, fill] : kit.fill_xml) {
+        fragments = std::max(fragments, fill.size() + kit.line_xml.at(key).size());
     }
     return planned.overlays.size() * (SHAPE_MARKUP_BYTES + fragments);
 }
 
 }  // namespace
 
-void append_overlays(std::string& out, const SlideOverlays& planned, const Markup& markup) {
-    out.reserve(out.size() + overlays_bytes(planned, markup));
+void append_overlays(std::string& out, const SlideOverlays& planned, const OverlayKit& kit) {
+    out.reserve(out.size() + overlays_bytes(planned, kit));
     std::size_t run = 0;
     long long id = 0, left = 0;
     for (const Overlay& o : planned.overlays) {
@@ -145,19 +145,18 @@ void append_overlays(std::string& out, const SlideOverlays& planned, const Marku
             left = planned.ids.at(run).count;
             ++run;
         }
-        append_roundrect_xml(out, id++, o.shape, markup.fill_xml.at(o.key),
-                             markup.line_xml.at(o.key));
+        append_roundrect_xml(out, id++, o.shape, kit.fill_xml.at(o.key), kit.line_xml.at(o.key));
         --left;
     }
 }
 
 void draw_overlays(presentation::Presentation& prs, const presentation::Slide& slide,
-                   SlideOverlays planned, const Markup& markup) {
-    const std::size_t bytes = overlays_bytes(planned, markup);
+                   SlideOverlays planned, const OverlayKit& kit) {
+    const std::size_t bytes = overlays_bytes(planned, kit);
     presentation::finish_slide(
         prs, slide,
-        [planned = std::move(planned), &markup](std::string& out) {
-            append_overlays(out, planned, markup);
+        [planned = std::move(planned), &kit](std::string& out) {
+            append_overlays(out, planned, kit);
         },
         bytes);
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/date.hpp"
-#include "deck/markup.hpp"
+#include "deck/overlay_kit.hpp"
 #include "inputs/workbook.hpp"
 #include "presentation/presentation.hpp"
 #include "schedule/calendar.hpp"
@@ -34,21 +34,21 @@ struct StatusView {
 
 // The state of the works on `p_end`: a rectangle over every quadrant whose geotechnics has
 // started, then the infrastructure corner markers, then the superstructure ones, with their ids
-// taken from `markup`, over the pictures of `plan`. Every drawn quadrant lies on the plan's grid
+// taken from `kit`, over the pictures of `plan`. Every drawn quadrant lies on the plan's grid
 // (schedule::check_planning saw to it). With `view`, each activity is drawn as
 // schedule::slide_status says (its actual status, late work in the "atrasado" colours, the plan
 // after the status date).
 SlideOverlays plan_overlays(const schedule::Plan& plan, core::Date p_end,
                             const std::vector<inputs::Quadrant>& quads, double marker_frac,
-                            Markup& markup, const std::optional<StatusView>& view = std::nullopt);
+                            OverlayKit& kit, const std::optional<StatusView>& view = std::nullopt);
 
 // The planned overlays as shape markup, appended to `out`.
-void append_overlays(std::string& out, const SlideOverlays& planned, const Markup& markup);
+void append_overlays(std::string& out, const SlideOverlays& planned, const OverlayKit& kit);
 
 // Finishes a fortnight slide with the planned overlays drawn over its plan pictures, on top of its
 // own shapes. Their markup is written later, on a worker of the save, from `planned` and from the
-// fragments of `markup`, which must outlive the presentation.
+// fragments of `kit`, which must outlive the presentation.
 void draw_overlays(presentation::Presentation& prs, const presentation::Slide& slide,
-                   SlideOverlays planned, const Markup& markup);
+                   SlideOverlays planned, const OverlayKit& kit);
 
 }  // namespace quinzenas::deck

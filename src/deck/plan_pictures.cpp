@@ -7,7 +7,8 @@
 #include "core/quote.hpp"
 #include "core/stop.hpp"
 #include "presentation/image_size.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/pictures.hpp"
+#include "presentation/shape_tree.hpp"
 
 namespace quinzenas::deck {
 
@@ -33,7 +34,7 @@ schedule::Placement placement_of(const presentation::Slide& slide,
                                  const inputs::PlanPicture& picture, const std::string& key) {
     const std::string named =
         "a imagem " + core::quote(picture.name) + " ('" + key + ".nome' no JSON de cores)";
-    const std::optional<presentation::Picture> found =
+    const std::optional<presentation::Shape> found =
         presentation::picture_named(slide, picture.name);
     if (!found) {
         if (presentation::picture_in_group(slide, picture.name)) {
@@ -45,13 +46,15 @@ schedule::Placement placement_of(const presentation::Slide& slide,
                          ": confira o nome no painel de selecao do programa de apresentacoes." +
                          picture_names(slide));
     }
-    if (!found->placement) {
+    // Without an offset, extent and rotation of its own written as integers, the picture takes
+    // its place from its layout.
+    const presentation::Position p = presentation::position(*found);
+    if (!p.x || !p.y || !p.cx || !p.cy || !p.rot) {
         throw core::Stop(named +
                          " nao tem posicao e tamanho proprios no slide de quinzena do modelo: "
                          "mova-a um pouco no programa de apresentacoes e salve o modelo.");
     }
-    const presentation::Placement& p = *found->placement;
-    if (p.rot % 21600000 != 0) {
+    if (*p.rot % 21600000 != 0) {
         throw core::Stop(named +
                          " esta girada no slide de quinzena do modelo: os quadrantes so sao "
                          "desenhados sobre imagens sem rotacao; desfaca a rotacao no programa de "
@@ -63,12 +66,13 @@ schedule::Placement placement_of(const presentation::Slide& slide,
                          "desenhados sobre imagens que nao estao espelhadas; desfaca o "
                          "espelhamento no programa de apresentacoes.");
     }
-    return {{static_cast<double>(p.x), static_cast<double>(p.y)},
-            {static_cast<double>(p.cx), static_cast<double>(p.cy)},
-            static_cast<double>(found->crop.l) / CROP_UNIT,
-            static_cast<double>(found->crop.t) / CROP_UNIT,
-            static_cast<double>(found->crop.r) / CROP_UNIT,
-            static_cast<double>(found->crop.b) / CROP_UNIT};
+    const presentation::Crop cut = presentation::crop(*found);
+    return {{static_cast<double>(*p.x), static_cast<double>(*p.y)},
+            {static_cast<double>(*p.cx), static_cast<double>(*p.cy)},
+            static_cast<double>(cut.l) / CROP_UNIT,
+            static_cast<double>(cut.t) / CROP_UNIT,
+            static_cast<double>(cut.r) / CROP_UNIT,
+            static_cast<double>(cut.b) / CROP_UNIT};
 }
 
 // The picture's size in pixels as the colours file gives it against its image's: the image's size

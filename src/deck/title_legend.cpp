@@ -7,7 +7,9 @@
 #include "core/listing.hpp"
 #include "core/quote.hpp"
 #include "core/stop.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/fill_and_outline.hpp"
+#include "presentation/shape_tree.hpp"
+#include "presentation/text_runs.hpp"
 
 namespace quinzenas::deck {
 

@@ -1,7 +1,7 @@
 #include "driver/build_deck.hpp"
 
 #include "deck/curve_slide.hpp"
-#include "deck/markup.hpp"
+#include "deck/overlay_kit.hpp"
 #include "inputs/actual_dates.hpp"
 #include "inputs/colours.hpp"
 #include "inputs/curve_settings.hpp"
@@ -61,10 +61,10 @@ DeckSummary build_deck(const DeckInputs& in, const deck::SlideProgress& progress
                        tables, status_date);
 
     // The deck: the plan placed where the template shows its pictures, one slide per fortnight.
-    deck::Markup markup = deck::make_markup(tables);
+    deck::OverlayKit kit = deck::make_overlay_kit(tables);
     summary.slides =
         deck::assemble_deck(in.template_deck, in.output, summary.periods, planning.quads, tables,
-                            site, markup, progress, curve, status_date);
+                            site, kit, progress, curve, status_date);
     return summary;
 }
 

@@ -111,7 +111,7 @@ std::optional<double> parse_decimal(std::string_view s) {
 [[noreturn]] void fail(const JsonKey& key, const char* expected, const json& v,
                        KindFault fault = KindFault::unexpected) {
     const std::string text = "a chave " + path_of(key) + " do arquivo de cores deve ser " +
-                             expected + ", mas vale " + shown(v);
+                             expected + ", mas vale " + shown_json(v);
     if (fault == KindFault::stop) throw Stop(text + ".");
     throw std::runtime_error(text);
 }
@@ -127,18 +127,14 @@ void require_object(const json& v, const std::string& path) {
     if (path.empty()) {
         throw std::runtime_error(
             "o arquivo de cores deve ter um objeto ({ ... }) no nivel mais alto, mas tem " +
-            shown(v));
+            shown_json(v));
     }
     throw std::runtime_error("a chave " + path +
                              " do arquivo de cores deve ser um objeto ({ ... }), mas vale " +
-                             shown(v));
+                             shown_json(v));
 }
 
 }  // namespace
-
-std::string shown(const json& v) {
-    return core::shown(v.dump(-1, ' ', false, json::error_handler_t::replace));
-}
 
 void require_colours_size(const std::string& path) {
     std::error_code ec;

@@ -63,9 +63,6 @@ std::string path_of(const JsonKey& key);
 // file has always had do, or a Stop, as the sections added since do.
 enum class KindFault { unexpected, stop };
 
-// A value of the file as the messages show it: as JSON, cut and escaped like any value quoted.
-std::string shown(const nlohmann::json& v);
-
 // The conversions of the file's values; `key` is the key the value was read from. A value that
 // does not convert fails, as `fault` says, naming the key's path and the value.
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "core/quote.hpp"
 #include "core/stop.hpp"
 #include "inputs/colours.hpp"
+#include "inputs/json_file.hpp"
 
 namespace quinzenas::inputs {
 
@@ -16,14 +16,9 @@ using nlohmann::json;
 
 constexpr const char* SECTION = "curva_s";
 
-// A value as the messages show it: as JSON, cut and escaped like any value quoted.
-std::string shown(const json& v) {
-    return core::shown(v.dump(-1, ' ', false, json::error_handler_t::replace));
-}
-
 [[noreturn]] void fail(const std::string& key, const std::string& expected, const json& v) {
     throw Stop("o campo '" + key + "' no JSON de cores deve ser " + expected +
-               " (valor: " + shown(v) + ").");
+               " (valor: " + shown_json(v) + ").");
 }
 
 // A character the title may not hold: it could not be written into a slide (control characters

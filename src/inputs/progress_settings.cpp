@@ -4,6 +4,7 @@
 #include "core/stop.hpp"
 #include "core/text.hpp"
 #include "inputs/colours.hpp"
+#include "inputs/json_file.hpp"
 
 namespace quinzenas::inputs {
 
@@ -37,8 +38,8 @@ std::size_t first_column_of(const json& v) {
                    " no JSON de cores deve ser a letra de uma coluna da aba \"Planejamento\" "
                    "depois de H, como \"I\" (a primeira de seis colunas com o inicio e o termino "
                    "realizados da geotecnia, da infraestrutura e da superestrutura, ate " +
-                   core::column_letters(MAX_FIRST_PROGRESS_COLUMN) + "), mas vale " + shown(v) +
-                   ".");
+                   core::column_letters(MAX_FIRST_PROGRESS_COLUMN) + "), mas vale " +
+                   shown_json(v) + ".");
     }
     return *column;
 }
@@ -49,7 +50,7 @@ LateColours late_colours_of(const json& v) {
         throw Stop("a chave " + path +
                    " do arquivo de cores deve ser um objeto ({ ... }) com \"preenchimento\", "
                    "\"borda\" e \"alpha_preenchimento\", mas vale " +
-                   shown(v) + ".");
+                   shown_json(v) + ".");
     }
     LateColours late;
     if (const auto it = v.find("preenchimento"); it != v.end()) {
@@ -74,7 +75,7 @@ std::optional<ProgressSettings> read_progress_settings(const json& doc) {
         throw Stop(
             "a chave realizado do arquivo de cores deve ser um objeto ({ ... }) com "
             "\"data_corte\", como {\"data_corte\": \"2027-01-20\"}, mas vale " +
-            shown(*section) + ".");
+            shown_json(*section) + ".");
     }
     ProgressSettings s;
     const auto cut = section->find("data_corte");

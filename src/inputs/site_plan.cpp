@@ -165,16 +165,15 @@ SitePlan read_site_plan(const json& doc) {
              images);
     }
     std::vector<PlanPicture>& out = plan.pictures;
-    std::unordered_map<std::string, std::size_t> named;  // name to its picture, from 1
+    std::unordered_map<std::string, std::size_t> named;  // name to its picture's index
     for (std::size_t i = 0; i < images.size(); ++i) {
         const std::string key = picture_key(i);
         out.push_back(read_picture(images[i], key));
-        const auto [earlier, added] = named.emplace(out.back().name, i + 1);
+        const auto [earlier, added] = named.emplace(out.back().name, i);
         if (!added) {
             throw Stop("o campo '" + key + ".nome' no JSON de cores repete o nome " +
-                       core::quote(out.back().name) + " de 'planta.imagens[" +
-                       std::to_string(earlier->second) +
-                       "].nome': cada imagem da planta e outra imagem do slide de quinzena.");
+                       core::quote(out.back().name) + " de '" + picture_key(earlier->second) +
+                       ".nome': cada imagem da planta e outra imagem do slide de quinzena.");
         }
     }
     return plan;

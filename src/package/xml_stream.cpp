@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "package/markup_compat.hpp"
+#include "package/compat_filter.hpp"
 #include "package/xml_parser.hpp"
 
 namespace quinzenas::package {
@@ -26,7 +26,7 @@ struct SaxState {
     std::span<const char* const> namespaces;
     xmlParserCtxt* ctxt;
     std::string what;
-    MarkupCompat compat;
+    CompatFilter compat;
     std::vector<NamespaceDecl> decls;           // of the element that opens
     std::vector<CompatAttribute> compat_attrs;  // likewise
     std::vector<const xmlChar*> kept_attrs;     // the attributes handed over, when some are ignored
@@ -142,7 +142,7 @@ void stream_entry(const ZipReader& z, std::uint64_t entry, const std::string& wh
     sax.characters = sax_text;
     sax.cdataBlock = sax_text;
     refuse_doctype(sax);
-    SaxState state{&handler, namespaces, nullptr, what, MarkupCompat(namespaces),
+    SaxState state{&handler, namespaces, nullptr, what, CompatFilter(namespaces),
                    {},       {},         {},      0,    nullptr};
     // No user data: the callbacks get the context itself.
     ParserCtxt ctxt(xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr));

@@ -31,7 +31,7 @@ struct SaxHandler {
 };
 
 // Streams the entry `entry` through `handler` as it inflates, building no tree and never holding
-// the part whole. Markup compatibility is applied (package/markup_compat.hpp) with `namespaces`
+// the part whole. Markup compatibility is applied (package/compat_filter.hpp) with `namespaces`
 // as the ones understood: the elements it leaves out or gives way to are not seen and not
 // counted in the depth, nor the attributes it ignores. Only elements of `namespaces` reach the
 // handler, and the root element must be in one of them; a document type declaration is refused,

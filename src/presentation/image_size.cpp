@@ -6,7 +6,7 @@
 #include "core/text.hpp"
 #include "package/limits.hpp"
 #include "package/package.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/pictures.hpp"
 
 namespace quinzenas::presentation {
 
@@ -206,22 +206,20 @@ ImageHeader read_image_header(std::string_view bytes, std::string_view content_t
 
 std::optional<PictureImage> picture_image(Presentation& prs, const Slide& slide,
                                           std::string_view name) {
-    for (const Shape& s : shapes(slide)) {
-        if (kind(s) != ShapeKind::picture || presentation::name(s) != name) continue;
-        xmlNode* blip =
-            package::first_child(package::first_child(s.node, NS_P, "blipFill"), NS_A, "blip");
-        const std::optional<std::string> id = package::attr(blip, "embed", NS_R);
-        if (!id) return std::nullopt;
-        const std::optional<package::Relationship> rel =
-            prs.pkg->find_relationship_by_id(slide.part, *id);
-        if (!rel || rel->external || !prs.pkg->has_part(rel->target_part)) return std::nullopt;
-        // An image of any size is read whole: a frame header may come after large metadata, and
-        // a TIFF's directory at the end of the file.
-        const std::string bytes = prs.pkg->read_part(rel->target_part, package::MAX_PART_BYTES);
-        return PictureImage{rel->target_part,
-                            read_image_header(bytes, prs.pkg->content_type(rel->target_part))};
-    }
-    return std::nullopt;
+    const std::optional<Shape> picture = picture_named(slide, name);
+    if (!picture) return std::nullopt;
+    xmlNode* blip =
+        package::first_child(package::first_child(picture->node, NS_P, "blipFill"), NS_A, "blip");
+    const std::optional<std::string> id = package::attr(blip, "embed", NS_R);
+    if (!id) return std::nullopt;
+    const std::optional<package::Relationship> rel =
+        prs.pkg->find_relationship_by_id(slide.part, *id);
+    if (!rel || rel->external || !prs.pkg->has_part(rel->target_part)) return std::nullopt;
+    // An image of any size is read whole: a frame header may come after large metadata, and a
+    // TIFF's directory at the end of the file.
+    const std::string bytes = prs.pkg->read_part(rel->target_part, package::MAX_PART_BYTES);
+    return PictureImage{rel->target_part,
+                        read_image_header(bytes, prs.pkg->content_type(rel->target_part))};
 }
 
 }  // namespace quinzenas::presentation

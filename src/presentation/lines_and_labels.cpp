@@ -1,7 +1,6 @@
 #include "presentation/lines_and_labels.hpp"
 
-#include <charconv>
-
+#include "core/number_text.hpp"
 #include "package/xml.hpp"
 #include "presentation/namespaces.hpp"
 
@@ -9,17 +8,9 @@ namespace quinzenas::presentation {
 
 namespace {
 
-const std::string DECLS = std::string(" xmlns:p=\"") + NS_P + "\" xmlns:a=\"" + NS_A + "\"";
-
-void append_integer(std::string& out, long long v) {
-    char digits[24];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
-    out.append(digits, end);
-}
-
 void append_attr(std::string& out, const char* name, long long v) {
     out.append(" ").append(name).append("=\"");
-    append_integer(out, v);
+    core::append_integer(out, v);
     out.append("\"");
 }
 
@@ -56,7 +47,7 @@ void append_solid(std::string& out, std::string_view rgb, long long alpha = 1000
 }  // namespace
 
 void append_line(std::string& out, const NewLine& line) {
-    out.append("<p:cxnSp").append(DECLS).append("><p:nvCxnSpPr>");
+    out.append("<p:cxnSp").append(P_DECL).append(A_DECL).append("><p:nvCxnSpPr>");
     append_non_visual(out, line.id, line.name);
     out.append("<p:cNvCxnSpPr/><p:nvPr/></p:nvCxnSpPr><p:spPr>");
     append_xfrm(out, line.x, line.y, line.cx, line.cy);
@@ -70,7 +61,7 @@ void append_line(std::string& out, const NewLine& line) {
 void append_text_box(std::string& out, const NewTextBox& box) {
     static constexpr const char* ALIGN[] = {"l", "ctr", "r"};
     static constexpr const char* ANCHOR[] = {"t", "ctr", "b"};
-    out.append("<p:sp").append(DECLS).append("><p:nvSpPr>");
+    out.append("<p:sp").append(P_DECL).append(A_DECL).append("><p:nvSpPr>");
     append_non_visual(out, box.id, box.name);
     out.append("<p:cNvSpPr txBox=\"1\"/><p:nvPr/></p:nvSpPr><p:spPr>");
     append_xfrm(out, box.x, box.y, box.cx, box.cy);

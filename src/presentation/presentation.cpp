@@ -11,7 +11,7 @@
 #include "core/text.hpp"
 #include "package/package.hpp"
 #include "package/vocabulary.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
 
 namespace quinzenas::presentation {
 
@@ -210,7 +210,7 @@ namespace {
 // A slide's markup around its new shapes, with what was kept apart written where it stood. The
 // shapes are written straight into `out`, with room for `shapes_bytes` of them set aside first,
 // so that a buffer kept from slide to slide is not grown or copied again.
-void write_slide(std::string& out, const TextAround& around, const KeptMarkup* kept,
+void write_slide(std::string& out, const TextAround& around, const KeptApart* kept,
                  const PartWriter& write_shapes, std::size_t shapes_bytes) {
     const auto size = [&](std::string_view text) {
         return kept ? expanded_size(text, *kept) : text.size();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "package/deflate.hpp"
-#include "package/kept_markup.hpp"
+#include "package/kept_apart.hpp"
 #include "package/part_name.hpp"
 #include "package/xml.hpp"
 #include "presentation/namespaces.hpp"
@@ -43,7 +43,7 @@ struct Presentation {
 struct Slide {
     package::PartName part;
     xmlDoc* doc = nullptr;  // borrowed
-    std::shared_ptr<const package::KeptMarkup> kept = {};
+    std::shared_ptr<const package::KeptApart> kept = {};
 };
 
 // A slide layout of the presentation, as slides name it.

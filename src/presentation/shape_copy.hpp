@@ -6,7 +6,7 @@
 #include "package/relationships.hpp"
 #include "package/xml.hpp"
 #include "presentation/presentation.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
 
 namespace quinzenas::presentation {
 

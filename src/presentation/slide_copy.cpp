@@ -12,7 +12,7 @@
 #include "core/stop.hpp"
 #include "package/package.hpp"
 #include "package/vocabulary.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
 
 namespace quinzenas::presentation {
 
@@ -225,7 +225,7 @@ Slide copy_slide(Presentation& prs, SlideSource& source, const CopyPolicy& polic
         }
     }
     if (xmlNode* last = last_element_child(tree); is(last, NS_P, "extLst")) keep.push_back(last);
-    source.kept = keep_markup_apart(copy.doc, keep, {tree});
+    source.kept = keep_apart(copy.doc, keep, {tree});
     source.small = copy_document(copy.doc);
     copy.kept = source.kept;
     // The trees of the fortnight slide and of this copy were the most the run held, and the

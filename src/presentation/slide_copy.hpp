@@ -77,14 +77,14 @@ struct CopyIds {
 // as its markup until the first copy, which is parsed from it and made as copy_slide makes one.
 // Every copy's markup is the same but for the top-level shapes named in `changed` (the copies'
 // own texts): from the first copy on, everything else is kept apart as markup shared by all the
-// copies (package::KeptMarkup), and each later copy holds a tree of only those shapes and what
+// copies (package::KeptApart), and each later copy holds a tree of only those shapes and what
 // leads to them. So a large slide's tree is held once, whatever the number of copies.
 struct SlideSource {
     package::PartName part;
     std::vector<std::string> changed;
     std::string text;  // until the first copy
     package::XmlDoc small;
-    std::shared_ptr<const package::KeptMarkup> kept;
+    std::shared_ptr<const package::KeptApart> kept;
     CopyIds ids;
 };
 SlideSource keep_as_source(const Slide& slide, std::vector<std::string> changed);

@@ -18,7 +18,7 @@ struct Hidden {
 
 // The first of the quadrant's columns and rows that its picture's crop hides, if any; none when
 // the grid lacks one of them.
-std::optional<Hidden> first_hidden(const Plan& plan, Image i, const inputs::Quadrant& q) {
+std::optional<Hidden> first_hidden(const Plan& plan, ImageIndex i, const inputs::Quadrant& q) {
     const PlanImage& img = plan.images[i];
     for (const std::optional<std::string>& m : {col_missing(img, q.c1), col_missing(img, q.c2),
                                                 row_missing(img, q.r1), row_missing(img, q.r2)}) {
@@ -64,7 +64,7 @@ void require_quadrants_shown(const Plan& plan, const std::vector<inputs::Quadran
     std::string first;
     std::vector<std::string> listed;
     for (const inputs::Quadrant& q : quads) {
-        const Image i = which_image(plan, q.c1, q.c2);
+        const ImageIndex i = which_image(plan, q.c1, q.c2);
         const std::optional<Hidden> hidden = first_hidden(plan, i, q);
         if (!hidden) continue;
         const PlanImage& img = plan.images[i];

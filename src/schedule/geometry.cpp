@@ -44,17 +44,15 @@ double emu_y(const PlanImage& img, double py) {
     return img.at.off.y + ((py - img.vis_y0) * img.sy);
 }
 
-// The key of the colours file a picture of a described plan comes from.
-std::string section_key(Image i) { return inputs::picture_key(i); }
-
 // Every grid column and row of a described plan lies within MAX_EMU / 4 of the slide's corner.
 void require_on_slide(const Plan& plan) {
     const auto near = [](double emu) { return std::fabs(emu) < MAX_EMU / 4; };
-    for (Image i = 0; i < plan.images.size(); ++i) {
+    for (ImageIndex i = 0; i < plan.images.size(); ++i) {
         const PlanImage& img = plan.images[i];
         const auto fail = [&](const std::string& key, const std::string& what, double emu) {
-            throw core::Stop("o campo '" + section_key(i) + key + "' no JSON de cores poe " + what +
-                             " longe demais do slide (a " + core::number_text(emu) +
+            throw core::Stop("o campo '" + inputs::picture_key(i) + key +
+                             "' no JSON de cores poe " + what + " longe demais do slide (a " +
+                             core::number_text(emu) +
                              " EMU): confira esse valor, o tamanho em pixels da imagem " + img.key +
                              " e o corte dela no slide de quinzena.");
         };
@@ -75,14 +73,14 @@ void require_on_slide(const Plan& plan) {
 // Every grid column and row of a described plan lies on its picture: from 0 to the image's width
 // (height) in pixels.
 void require_within_pictures(const Plan& plan) {
-    for (Image i = 0; i < plan.images.size(); ++i) {
+    for (ImageIndex i = 0; i < plan.images.size(); ++i) {
         const PlanImage& img = plan.images[i];
         const auto fail = [&](const std::string& key, const std::string& what, double px,
                               const char* axis, double size) {
-            throw core::Stop("o campo '" + section_key(i) + key + "' no JSON de cores poe " + what +
-                             " fora da imagem " + img.key + ": " + axis + " " +
-                             core::number_text(px) + ", mas a imagem vai de 0 a " +
-                             core::number_text(size) +
+            throw core::Stop("o campo '" + inputs::picture_key(i) + key +
+                             "' no JSON de cores poe " + what + " fora da imagem " + img.key +
+                             ": " + axis + " " + core::number_text(px) +
+                             ", mas a imagem vai de 0 a " + core::number_text(size) +
                              " pixels. Confira esse numero (um digito a mais ou trocado) e o "
                              "tamanho da imagem.");
         };
@@ -135,7 +133,7 @@ Plan plan_grid(const std::vector<inputs::PlanPicture>& pictures) {
                                "imagem " + quoted,
                                "imagem " + quoted + " do slide de quinzena, colunas " +
                                    std::to_string(p.first_col) + " a " + std::to_string(last) +
-                                   " em '" + section_key(i) + "' no JSON de cores",
+                                   " em '" + inputs::picture_key(i) + "' no JSON de cores",
                                {p.width_px.value_or(0), p.height_px.value_or(0)},
                                p.first_col,
                                p.col_x,
@@ -148,14 +146,15 @@ Plan plan_grid(const std::vector<inputs::PlanPicture>& pictures) {
 Plan described_plan(const std::vector<inputs::PlanPicture>& pictures,
                     const std::vector<Placement>& at) {
     Plan plan = plan_grid(pictures);
-    for (Image i = 0; i < plan.images.size(); ++i) {
+    for (ImageIndex i = 0; i < plan.images.size(); ++i) {
         PlanImage& img = plan.images[i];
         img.px_size = {size_of(pictures[i].width_px, "largura"),
                        size_of(pictures[i].height_px, "altura")};
         img.at = at.at(i);
         derive(img);
         if (!(img.sx > 0 && img.sy > 0 && std::isfinite(img.sx) && std::isfinite(img.sy))) {
-            throw core::Stop("a imagem " + img.key + " do slide de quinzena ('" + section_key(i) +
+            throw core::Stop("a imagem " + img.key + " do slide de quinzena ('" +
+                             inputs::picture_key(i) +
                              "' no JSON de cores) nao mostra nada da planta: a sua largura ou "
                              "altura no slide e zero, ou o corte tira a imagem toda.");
         }
@@ -165,9 +164,9 @@ Plan described_plan(const std::vector<inputs::PlanPicture>& pictures,
     return plan;
 }
 
-Image which_image(const Plan& plan, long long c1, long long c2) {
+ImageIndex which_image(const Plan& plan, long long c1, long long c2) {
     const long long col = std::max(c1, c2);
-    for (Image i = 0; i + 1 < plan.images.size(); ++i) {
+    for (ImageIndex i = 0; i + 1 < plan.images.size(); ++i) {
         const PlanImage& img = plan.images[i];
         if (img.first_col + static_cast<long long>(img.cols.size()) - 1 >= col) return i;
     }
@@ -205,7 +204,7 @@ double row_px(const PlanImage& img, const std::string& row) {
 
 PixelRect quad_pixel_rect(const Plan& plan, long long c1, long long c2, const std::string& r1,
                           const std::string& r2) {
-    const Image i = which_image(plan, c1, c2);
+    const ImageIndex i = which_image(plan, c1, c2);
     const PlanImage& img = plan.images[i];
     const double xa = col_px(img, c1);
     const double xb = col_px(img, c2);

@@ -14,11 +14,11 @@ struct PlanPicture;
 
 namespace quinzenas::schedule {
 
-// A picture of the plan: its place in Plan::images, in the order quadrants are given to them.
-using Image = std::size_t;
+// The index of a picture of the plan in Plan::images, the order quadrants are given to them in.
+using ImageIndex = std::size_t;
 
 struct PixelRect {
-    Image img;
+    ImageIndex img;
     double x0, y0, x1, y1;
 };
 
@@ -120,7 +120,7 @@ Plan described_plan(const std::vector<inputs::PlanPicture>& pictures,
 
 // The first picture whose last column is at least the larger of c1 and c2, else the last one; the
 // columns are not checked. On the built-in plan: im1 when both columns are at most 26, else im2.
-Image which_image(const Plan& plan, long long c1, long long c2);
+ImageIndex which_image(const Plan& plan, long long c1, long long c2);
 
 // x of a grid column / y of a grid row label on a picture; throws std::runtime_error naming the
 // column number or row label when the picture's table lacks it.

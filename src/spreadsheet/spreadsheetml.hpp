@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "package/markup_compat.hpp"
+#include "package/compat_filter.hpp"
 #include "package/xml.hpp"
 
 namespace quinzenas::spreadsheet {
@@ -26,7 +26,7 @@ inline constexpr const char* NS_UNDERSTOOD[] = {
 // A part read whole, with markup compatibility applied.
 inline package::XmlDoc parse_part_xml(std::string_view bytes, const std::string& what) {
     package::XmlDoc doc = package::parse_xml(bytes, what);
-    package::apply_markup_compat(doc.get(), NS_UNDERSTOOD);
+    package::apply_compat_filter(doc.get(), NS_UNDERSTOOD);
     return doc;
 }
 

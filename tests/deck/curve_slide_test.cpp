@@ -8,7 +8,8 @@
 #include "check/package_check.hpp"
 #include "deck/assembly.hpp"
 #include "deck/deck_fixtures.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
+#include "presentation/text_runs.hpp"
 #include "support/dates.hpp"
 #include "support/files.hpp"
 #include "support/fixtures.hpp"
@@ -47,10 +48,10 @@ Made assemble(const fs::path& template_path, const fs::path& out,
     const std::vector<schedule::Period> periods =
         schedule::build_periods(quads, inputs::FortnightSettings{});
     const inputs::ColourTables tables = test::distinct_tables();
-    Markup markup = make_markup(tables);
+    OverlayKit kit = make_overlay_kit(tables);
     Made made;
     made.slides = assemble_deck(
-        template_path.string(), out.string(), periods, quads, tables, {}, markup,
+        template_path.string(), out.string(), periods, quads, tables, {}, kit,
         [&](std::size_t finished, std::size_t total) { made.calls.emplace_back(finished, total); },
         curve);
     return made;

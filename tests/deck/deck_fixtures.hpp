@@ -2,7 +2,7 @@
 // Small in-memory slides and run state for the deck tests.
 #include <string>
 
-#include "deck/markup.hpp"
+#include "deck/overlay_kit.hpp"
 #include "inputs/settings.hpp"
 #include "inputs/workbook.hpp"
 #include "presentation/presentation.hpp"

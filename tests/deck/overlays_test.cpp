@@ -4,7 +4,7 @@
 
 #include "deck/deck_fixtures.hpp"
 #include "inputs/progress_settings.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
 #include "support/overlay_markup.hpp"
 
 namespace quinzenas::deck {
@@ -64,10 +64,10 @@ const std::string GEO_A = "110000", GEO_C = "120000", INF_A = "210000", INF_C = 
                   SUP_A = "310000";
 
 struct OverlayTest : ::testing::Test {
-    Markup markup = make_markup(test::distinct_tables());
+    OverlayKit kit = make_overlay_kit(test::distinct_tables());
 
     std::vector<Drawn> draw(const std::vector<Quadrant>& quads) {
-        return drawn(test::overlay_shapes(schedule::builtin_plan(), P_END, quads, 0.42, markup));
+        return drawn(test::overlay_shapes(schedule::builtin_plan(), P_END, quads, 0.42, kit));
     }
 };
 
@@ -98,7 +98,7 @@ TEST_F(OverlayTest, ThreeQuadrantsGiveSixteenShapesInOrder) {
     };
     EXPECT_EQ(got, expected);
     // The next slide goes on from the same counter.
-    EXPECT_EQ(markup.ids.counter, 9016);
+    EXPECT_EQ(kit.ids.counter, 9016);
 }
 
 TEST_F(OverlayTest, SharedCornersKeepTheirPlaceAndTakeTheHigherStatus) {
@@ -143,14 +143,14 @@ TEST_F(OverlayTest, ACornerThatOneOfItsQuadrantsHasLateIsDrawnLate) {
     // first quadrant done as planned, that of the second planned to run and not started.
     inputs::ColourTables tables = test::distinct_tables();
     inputs::add_late_colours(tables, {"990000", "99FFFF", 50000});
-    Markup late_markup = make_markup(tables);
+    OverlayKit late_kit = make_overlay_kit(tables);
     const schedule::Period period{2, ymd(2026, 12, 14), P_END};
     const auto draw_late = [&](const std::vector<Quadrant>& quads) {
         std::string shapes;
         append_overlays(shapes,
-                        plan_overlays(schedule::builtin_plan(), P_END, quads, 0.42, late_markup,
+                        plan_overlays(schedule::builtin_plan(), P_END, quads, 0.42, late_kit,
                                       StatusView{period, P_END}),
-                        late_markup);
+                        late_kit);
         std::vector<std::string> colours;
         for (const Drawn& d : drawn(shapes)) colours.push_back(d.colour);
         return colours;
@@ -170,9 +170,9 @@ TEST_F(OverlayTest, NothingStartedDrawsNothingAndTakesNoId) {
     EXPECT_EQ(test::overlay_shapes(schedule::builtin_plan(), P_END,
                                    {quad(1, 2, "D", "C", {ymd(2026, 12, 28), std::nullopt},
                                          NOT_STARTED, NOT_STARTED)},
-                                   0.42, markup),
+                                   0.42, kit),
               "");
-    EXPECT_EQ(markup.ids.counter, 9000);
+    EXPECT_EQ(kit.ids.counter, 9000);
 }
 
 }  // namespace

@@ -72,7 +72,19 @@ TEST(PlanPictures, ThePlacementIsReadFromThePicture) {
     EXPECT_EQ(at.crop_b, 0.00001);
 }
 
+// The picture without its a:xfrm: it takes its place from its layout.
+std::string unplaced_pic(const std::string& name) {
+    std::string out = pic(name);
+    const std::size_t from = out.find("<a:xfrm");
+    const std::size_t to = out.find("</a:xfrm>") + std::string_view("</a:xfrm>").size();
+    return out.erase(from, to - from);
+}
+
 TEST(PlanPictures, EachFaultOfThePictureOnTheSlideIsAStopNamingTheKey) {
+    const std::string unplaced =
+        "a imagem \"Planta\" ('planta.imagens[1].nome' no JSON de cores) nao tem posicao e tamanho "
+        "proprios no slide de quinzena do modelo: mova-a um pouco no programa de apresentacoes e "
+        "salve o modelo.";
     const struct {
         const char* what;
         std::string shapes;
@@ -94,6 +106,8 @@ TEST(PlanPictures, EachFaultOfThePictureOnTheSlideIsAStopNamingTheKey) {
          "a imagem \"Planta\" ('planta.imagens[1].nome' no JSON de cores) esta girada no slide de "
          "quinzena do modelo: os quadrantes so sao desenhados sobre imagens sem rotacao; desfaca "
          "a rotacao no programa de apresentacoes."},
+        {"no a:xfrm of its own", unplaced_pic("Planta"), unplaced},
+        {"a rotation that is no integer", pic("Planta", " rot=\"noventa\""), unplaced},
         {"flipped", pic("Planta", " flipH=\"1\""),
          "a imagem \"Planta\" ('planta.imagens[1].nome' no JSON de cores) esta espelhada no slide "
          "de quinzena do modelo: os quadrantes so sao desenhados sobre imagens que nao estao "

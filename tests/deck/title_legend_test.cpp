@@ -4,7 +4,7 @@
 #include <libxml/tree.h>
 
 #include "deck/deck_fixtures.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
 #include "support/outcome.hpp"
 
 namespace quinzenas::deck {

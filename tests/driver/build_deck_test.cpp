@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "inputs/colours.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
 #include "support/files.hpp"
 #include "support/fixtures.hpp"
 #include "support/outcome.hpp"

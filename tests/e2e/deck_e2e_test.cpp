@@ -17,7 +17,7 @@
 #include "e2e/harness.hpp"
 #include "package/package.hpp"
 #include "presentation/presentation.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
 #include "schedule/geometry.hpp"
 
 namespace quinzenas::test {

@@ -18,7 +18,7 @@
 #include "e2e/harness.hpp"
 #include "package/package.hpp"
 #include "presentation/presentation.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
 #include "support/zip_edit.hpp"
 
 namespace quinzenas::test {

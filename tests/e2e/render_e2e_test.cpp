@@ -13,7 +13,7 @@
 #include "e2e/harness.hpp"
 #include "package/xml.hpp"
 #include "presentation/presentation.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
 #include "support/ppm.hpp"
 #include "support/zip_edit.hpp"
 

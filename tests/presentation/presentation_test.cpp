@@ -6,7 +6,7 @@
 #include "package/package.hpp"
 #include "package/vocabulary.hpp"
 #include "presentation/sections.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
 #include "presentation/slide_copy.hpp"
 #include "support/files.hpp"
 #include "support/fixtures.hpp"

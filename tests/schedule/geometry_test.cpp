@@ -10,7 +10,7 @@
 #include "inputs/workbook.hpp"
 #include "package/package.hpp"
 #include "presentation/presentation.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_tree.hpp"
 #include "support/dates.hpp"
 #include "support/fixtures.hpp"
 #include "support/outcome.hpp"
@@ -88,7 +88,7 @@ TEST(PlanGeometry, QuadPixelRect) {
     struct Case {
         long long c1, c2;
         const char *r1, *r2;
-        Image img;
+        ImageIndex img;
         double x0, y0, x1, y1;
     } cases[] = {
         {1, 2, "D", "C", 0, 102.1, 88.8, 152.3, 178.3},
@@ -219,7 +219,7 @@ TEST(PlanGeometry, TheExampleTemplatesPicturesLieWhereTheTablesSay) {
 
 TEST(PlanGeometry, ToEmu) {
     struct Case {
-        Image img;
+        ImageIndex img;
         double px, py, x, y;
     } cases[] = {
         {0, 0, 0, 16846, 989588},

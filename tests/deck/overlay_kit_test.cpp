@@ -1,10 +1,11 @@
-#include "deck/markup.hpp"
+#include "deck/overlay_kit.hpp"
 
 #include <gtest/gtest.h>
 
 #include "core/stop.hpp"
 #include "deck/deck_fixtures.hpp"
 #include "package/xml.hpp"
+#include "presentation/fill_and_outline.hpp"
 #include "support/overlay_markup.hpp"
 
 namespace quinzenas::deck {
@@ -15,8 +16,8 @@ using namespace quinzenas::package;
 using namespace quinzenas::presentation;
 using namespace quinzenas::inputs;
 
-TEST(Markup, ShapeFragmentStandsAloneWithTruncatedValues) {
-    Markup m = make_markup(test::distinct_tables());
+TEST(OverlayKit, ShapeFragmentStandsAloneWithTruncatedValues) {
+    OverlayKit m = make_overlay_kit(test::distinct_tables());
     const ColourKey key{Activity::geo, Status::concluido};
     const std::string text =
         test::make_roundrect_xml(m, "Estaqueamento", 597485.442995839, -0.9, 0.0, 508631.99,
@@ -55,8 +56,8 @@ TEST(Markup, ShapeFragmentStandsAloneWithTruncatedValues) {
 
 // Ids stay within the 32-bit range: when the counter reaches the largest, ids come from the gaps
 // between the fortnight slide's own ids, from 1 up, and a stop names the shape when none is left.
-TEST(Markup, IdsBeyondTheLargestComeFromTheGapsBelow) {
-    Markup m;
+TEST(OverlayKit, IdsBeyondTheLargestComeFromTheGapsBelow) {
+    OverlayKit m;
     m.ids.counter = MAX_SHAPE_ID - 2;
     m.ids.in_use = {1, 2, 4, 7, MAX_SHAPE_ID - 2};
     m.highest_shape = "\"Planta 2\"";
@@ -72,7 +73,7 @@ TEST(Markup, IdsBeyondTheLargestComeFromTheGapsBelow) {
     EXPECT_EQ(text(take_ids(m, 2)), "8+2 ");
     EXPECT_EQ(m.ids.counter, MAX_SHAPE_ID);
 
-    Markup full;
+    OverlayKit full;
     full.ids.counter = MAX_SHAPE_ID;
     full.ids.in_use = {1, 2, 3};
     full.highest_shape = "\"Planta 2\"";
@@ -89,7 +90,7 @@ TEST(Markup, IdsBeyondTheLargestComeFromTheGapsBelow) {
     }
 }
 
-TEST(Markup, OpaqueFillStillCarriesAlpha) {
+TEST(OverlayKit, OpaqueFillStillCarriesAlpha) {
     XmlDoc doc = parse_xml(solid_fill_markup({"FF8800", 100000}), "preenchimento");
     xmlNode* clr = first_child(root(doc.get()), NS_A, "srgbClr");
     EXPECT_EQ(attr(clr, "val"), "FF8800");

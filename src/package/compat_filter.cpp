@@ -1,4 +1,4 @@
-#include "package/markup_compat.hpp"
+#include "package/compat_filter.hpp"
 
 #include <libxml/tree.h>
 
@@ -36,19 +36,19 @@ std::string_view attribute(std::span<const CompatAttribute> attrs, std::string_v
 
 }  // namespace
 
-bool MarkupCompat::is_understood(std::string_view uri) const {
+bool CompatFilter::is_understood(std::string_view uri) const {
     return std::any_of(understood.begin(), understood.end(),
                        [&](const char* ns) { return uri == ns; });
 }
 
-bool MarkupCompat::ignored_attribute(std::string_view uri) const {
+bool CompatFilter::ignored_attribute(std::string_view uri) const {
     if (uri.empty()) return false;
     if (uri == NS_MC) return true;
     return std::find(ignorable.begin(), ignorable.end(), uri) != ignorable.end() &&
            !is_understood(uri);
 }
 
-Compat MarkupCompat::open(std::string_view uri, std::string_view local,
+Compat CompatFilter::open(std::string_view uri, std::string_view local,
                           std::span<const NamespaceDecl> decls,
                           std::span<const CompatAttribute> attrs) {
     if (skipped_depth) {
@@ -104,7 +104,7 @@ Compat MarkupCompat::open(std::string_view uri, std::string_view local,
     return frame.verdict;
 }
 
-Compat MarkupCompat::close() {
+Compat CompatFilter::close() {
     if (skipped_depth) {
         --skipped_depth;
         return Compat::skip;
@@ -122,9 +122,9 @@ struct XmlCharFree {
     void operator()(xmlChar* s) const { xmlFree(s); }
 };
 
-void apply_to(xmlDoc* doc, xmlNode* node, MarkupCompat& mc);
+void apply_to(xmlDoc* doc, xmlNode* node, CompatFilter& mc);
 
-void apply_to_children(xmlDoc* doc, xmlNode* parent, MarkupCompat& mc) {
+void apply_to_children(xmlDoc* doc, xmlNode* parent, CompatFilter& mc) {
     for (xmlNode* c = parent->children; c;) {
         xmlNode* next = c->next;
         if (c->type == XML_ELEMENT_NODE) apply_to(doc, c, mc);
@@ -134,7 +134,7 @@ void apply_to_children(xmlDoc* doc, xmlNode* parent, MarkupCompat& mc) {
 
 // The element `node` as the streaming parser would hand it over, through `mc`, and then its
 // content.
-void apply_to(xmlDoc* doc, xmlNode* node, MarkupCompat& mc) {
+void apply_to(xmlDoc* doc, xmlNode* node, CompatFilter& mc) {
     std::vector<NamespaceDecl> decls;
     for (xmlNs* ns = node->nsDef; ns; ns = ns->next) {
         decls.push_back({chars(ns->prefix), chars(ns->href)});
@@ -175,10 +175,10 @@ void apply_to(xmlDoc* doc, xmlNode* node, MarkupCompat& mc) {
 
 }  // namespace
 
-void apply_markup_compat(xmlDoc* doc, std::span<const char* const> understood) {
+void apply_compat_filter(xmlDoc* doc, std::span<const char* const> understood) {
     xmlNode* root = xmlDocGetRootElement(doc);
     if (!root) return;
-    MarkupCompat mc(understood);
+    CompatFilter mc(understood);
     apply_to(doc, root, mc);
 }
 

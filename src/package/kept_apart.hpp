@@ -14,7 +14,7 @@ namespace quinzenas::package {
 // as its markup, once for every copy, and a comment stands in the tree where the run was. A
 // copy's markup is then its small tree's with each stand-in written out as its run: the same bytes
 // the whole tree gives.
-struct KeptMarkup {
+struct KeptApart {
     std::vector<std::string> runs;  // the stand-in numbered i is runs[i]
 };
 
@@ -22,11 +22,11 @@ struct KeptMarkup {
 // nor in `open` (kept, but not their children) nor above a node of either; the nodes outside the
 // root element stay. Throws std::runtime_error when the tree already holds a comment that reads
 // as a stand-in.
-std::shared_ptr<const KeptMarkup> keep_markup_apart(xmlDoc* doc, const std::vector<xmlNode*>& keep,
-                                                    const std::vector<xmlNode*>& open);
+std::shared_ptr<const KeptApart> keep_apart(xmlDoc* doc, const std::vector<xmlNode*>& keep,
+                                            const std::vector<xmlNode*>& open);
 
 // The size of `markup` with each stand-in written out as its run, and `markup` so written.
-std::size_t expanded_size(std::string_view markup, const KeptMarkup& kept);
-void append_expanded(std::string& out, std::string_view markup, const KeptMarkup& kept);
+std::size_t expanded_size(std::string_view markup, const KeptApart& kept);
+void append_expanded(std::string& out, std::string_view markup, const KeptApart& kept);
 
 }  // namespace quinzenas::package

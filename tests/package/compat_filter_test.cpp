@@ -1,4 +1,4 @@
-#include "package/markup_compat.hpp"
+#include "package/compat_filter.hpp"
 
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
@@ -67,7 +67,7 @@ const std::string ROOT_OPEN =
     "xmlns:u=\"urn:u\" xmlns:w=\"urn:w\" mc:Ignorable=\"u\">";
 
 // The streaming reader and the whole-part reader see each document alike.
-TEST(MarkupCompat, StreamedAndParsedPartsReadAlike) {
+TEST(CompatFilter, StreamedAndParsedPartsReadAlike) {
     const CompatCase cases[] = {
         {"a Choice the reader cannot take gives way to the Fallback",
          "<mc:AlternateContent><mc:Choice Requires=\"w\"><a v=\"choice\"/></mc:Choice>"
@@ -112,7 +112,7 @@ TEST(MarkupCompat, StreamedAndParsedPartsReadAlike) {
         EXPECT_EQ(streamed.log, c.seen) << c.what;
 
         XmlDoc doc = parse_xml(xml, "caso");
-        apply_markup_compat(doc.get(), UNDERSTOOD);
+        apply_compat_filter(doc.get(), UNDERSTOOD);
         Seen parsed;
         walk(root(doc.get()), 1, parsed);
         EXPECT_EQ(parsed.log, c.seen) << c.what;

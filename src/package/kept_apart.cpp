@@ -1,4 +1,4 @@
-#include "package/kept_markup.hpp"
+#include "package/kept_apart.hpp"
 
 #include <libxml/tree.h>
 
@@ -20,7 +20,7 @@ using NodeSet = std::unordered_set<const xmlNode*>;
 // Replaces each run of children of `parent` that are neither in `live` nor in `above` (the
 // ancestors of live nodes) by a stand-in, and goes down into the children in `above`.
 void take_runs(xmlDoc* doc, xmlNode* parent, const NodeSet& live, const NodeSet& above,
-               KeptMarkup& kept) {
+               KeptApart& kept) {
     xmlNode* n = parent->children;
     while (n) {
         if (live.count(n)) {
@@ -69,8 +69,8 @@ void walk(std::string_view markup, std::size_t runs, Text text, Run run) {
 
 }  // namespace
 
-std::shared_ptr<const KeptMarkup> keep_markup_apart(xmlDoc* doc, const std::vector<xmlNode*>& keep,
-                                                    const std::vector<xmlNode*>& open) {
+std::shared_ptr<const KeptApart> keep_apart(xmlDoc* doc, const std::vector<xmlNode*>& keep,
+                                            const std::vector<xmlNode*>& open) {
     xmlNode* top = root(doc);
     const NodeSet live_set(keep.begin(), keep.end());
     NodeSet above(open.begin(), open.end());
@@ -82,7 +82,7 @@ std::shared_ptr<const KeptMarkup> keep_markup_apart(xmlDoc* doc, const std::vect
         }
     }
     above.insert(top);
-    auto kept = std::make_shared<KeptMarkup>();
+    auto kept = std::make_shared<KeptApart>();
     if (!live_set.count(top)) take_runs(doc, top, live_set, above, *kept);
     // What stays in the tree must not read as a stand-in.
     std::size_t seen = 0;
@@ -94,7 +94,7 @@ std::shared_ptr<const KeptMarkup> keep_markup_apart(xmlDoc* doc, const std::vect
     return kept;
 }
 
-std::size_t expanded_size(std::string_view markup, const KeptMarkup& kept) {
+std::size_t expanded_size(std::string_view markup, const KeptApart& kept) {
     std::size_t size = 0;
     walk(
         markup, kept.runs.size(), [&](std::string_view text) { size += text.size(); },
@@ -102,7 +102,7 @@ std::size_t expanded_size(std::string_view markup, const KeptMarkup& kept) {
     return size;
 }
 
-void append_expanded(std::string& out, std::string_view markup, const KeptMarkup& kept) {
+void append_expanded(std::string& out, std::string_view markup, const KeptApart& kept) {
     walk(
         markup, kept.runs.size(), [&](std::string_view text) { out.append(text); },
         [&](std::size_t i) { out.append(kept.runs[i]); });

@@ -6,7 +6,7 @@
 
 #include "core/activity.hpp"
 #include "inputs/settings.hpp"
-#include "presentation/shapes.hpp"
+#include "presentation/shape_ids.hpp"
 
 namespace quinzenas::deck {
 
@@ -17,20 +17,20 @@ inline constexpr long long OVERLAY_OUTLINE_WIDTH = 9525;
 // Overlay ids start above this, whatever the fortnight slide holds.
 inline constexpr long long FIRST_OVERLAY_ID_AFTER = 9000;
 
-// The overlay markup of a run: fill and outline fragments per colour key, and the one shape id
-// allocator shared by every slide (raised above the fortnight slide's ids, which every copy
-// keeps), with the name of the fortnight slide's shape holding the highest id, quoted, as a stop
-// names it when no id is left.
-struct Markup {
+// What a run draws its overlays with: the markup of their fill and outline per colour key, and the
+// one shape id allocator shared by every slide (raised above the fortnight slide's ids, which every
+// copy keeps), with the name of the fortnight slide's shape holding the highest id, quoted, as a
+// stop names it when no id is left.
+struct OverlayKit {
     std::map<core::ColourKey, std::string> fill_xml;
     std::map<core::ColourKey, std::string> line_xml;
     presentation::ShapeIdAllocator ids{FIRST_OVERLAY_ID_AFTER, {}, 0};
     std::string highest_shape;
 };
 
-// `count` new shape ids from the allocator of `markup`. Throws a Stop naming the shape with the
+// `count` new shape ids from the allocator of `kit`. Throws a Stop naming the shape with the
 // highest id when none is left.
-std::vector<presentation::IdRun> take_ids(Markup& markup, long long count);
+std::vector<presentation::IdRun> take_ids(OverlayKit& kit, long long count);
 
 // A rounded rectangle to draw, in EMU, with its corner rounding.
 struct RoundRect {
@@ -39,7 +39,8 @@ struct RoundRect {
     long long adj;
 };
 
-Markup make_markup(const inputs::ColourTables& tables);
+// The kit of a run drawn in the colours of `tables`, its allocator not yet raised.
+OverlayKit make_overlay_kit(const inputs::ColourTables& tables);
 
 // The rectangle as a shape with the id `id`, appended to `out`; each of the four EMU values is
 // written truncated toward zero.

@@ -1,8 +1,10 @@
-#include "deck/markup.hpp"
+#include "deck/overlay_kit.hpp"
 
 #include <cmath>
 
 #include "core/stop.hpp"
+#include "presentation/fill_and_outline.hpp"
+#include "presentation/new_shapes.hpp"
 #include "schedule/geometry.hpp"
 
 namespace quinzenas::deck {
@@ -22,24 +24,23 @@ long long emu(double value) {
 
 }  // namespace
 
-Markup make_markup(const inputs::ColourTables& tables) {
-    Markup m;
+OverlayKit make_overlay_kit(const inputs::ColourTables& tables) {
+    OverlayKit kit;
     for (const auto& [key, hex] : tables.color_hex) {
-        m.fill_xml[key] = presentation::solid_fill_markup({hex, tables.alpha_drawing_st.at(key)});
-        m.line_xml[key] = presentation::outline_markup({tables.border_hex.at(key), std::nullopt},
-                                                       OVERLAY_OUTLINE_WIDTH);
+        kit.fill_xml[key] = presentation::solid_fill_markup({hex, tables.alpha_drawing_st.at(key)});
+        kit.line_xml[key] = presentation::outline_markup({tables.border_hex.at(key), std::nullopt},
+                                                         OVERLAY_OUTLINE_WIDTH);
     }
-    return m;
+    return kit;
 }
 
-std::vector<presentation::IdRun> take_ids(Markup& markup, long long count) {
-    std::optional<std::vector<presentation::IdRun>> runs =
-        presentation::take_ids(markup.ids, count);
+std::vector<presentation::IdRun> take_ids(OverlayKit& kit, long long count) {
+    std::optional<std::vector<presentation::IdRun>> runs = presentation::take_ids(kit.ids, count);
     if (!runs) {
         throw core::Stop(
             "o slide de quinzena do modelo nao deixa ids livres para as formas dos "
             "quadrantes: a forma " +
-            markup.highest_shape +
+            kit.highest_shape +
             " tem o id mais alto que uma apresentacao admite, e os ids abaixo dele acabaram. "
             "Renumere as formas desse slide (copie-as para um slide novo no programa de "
             "apresentacoes) e rode de novo.");

@@ -1,4 +1,4 @@
-#include "package/kept_markup.hpp"
+#include "package/kept_apart.hpp"
 
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
@@ -19,7 +19,7 @@ const char* const DOC =
     "<b:keep xmlns:b=\"urn:b\" n=\"1\">kept &amp; text</b:keep><a:s2>\xc3\xa7\xc3\xa3o</a:s2>tail"
     "</a:open><a:y/></a:r>";
 
-std::string written_out(xmlDoc* doc, const KeptMarkup& kept) {
+std::string written_out(xmlDoc* doc, const KeptApart& kept) {
     const std::string small = serialize(doc);
     std::string out;
     append_expanded(out, small, kept);
@@ -30,12 +30,12 @@ std::string written_out(xmlDoc* doc, const KeptMarkup& kept) {
 // The small tree holds the kept node whole, the open one without the runs around the kept one,
 // and what leads to them; written out, it is the whole tree, byte for byte, before and after
 // the kept node is changed.
-TEST(KeptMarkup, TheSmallTreeWrittenOutIsTheWholeTree) {
+TEST(KeptApart, TheSmallTreeWrittenOutIsTheWholeTree) {
     XmlDoc whole = parse_xml(DOC, "teste");
     XmlDoc small = parse_xml(DOC, "teste");
-    const std::shared_ptr<const KeptMarkup> kept =
-        keep_markup_apart(small.get(), {find_descendant(root(small.get()), NS_B, "keep")},
-                          {find_descendant(root(small.get()), NS_A, "open")});
+    const std::shared_ptr<const KeptApart> kept =
+        keep_apart(small.get(), {find_descendant(root(small.get()), NS_B, "keep")},
+                   {find_descendant(root(small.get()), NS_A, "open")});
 
     // a:x; a:s1; a:s2 with the text after it; a:y.
     EXPECT_EQ(kept->runs.size(), 4u);
@@ -52,14 +52,14 @@ TEST(KeptMarkup, TheSmallTreeWrittenOutIsTheWholeTree) {
 }
 
 // A tree that already holds a comment reading as a stand-in could not be written out right.
-TEST(KeptMarkup, AStandInAlreadyInTheTreeIsRefused) {
+TEST(KeptApart, AStandInAlreadyInTheTreeIsRefused) {
     for (const char* comment : {"quinzenas:trecho-mantido:0", "quinzenas:trecho-mantido:7"}) {
         SCOPED_TRACE(comment);
         std::string text = DOC;
         text.replace(text.find("<!--c-->"), 8, std::string("<!--") + comment + "-->");
         XmlDoc doc = parse_xml(text, "teste");
-        EXPECT_THROW(keep_markup_apart(doc.get(), {find_descendant(root(doc.get()), NS_A, "x")},
-                                       {find_descendant(root(doc.get()), NS_A, "open")}),
+        EXPECT_THROW(keep_apart(doc.get(), {find_descendant(root(doc.get()), NS_A, "x")},
+                                {find_descendant(root(doc.get()), NS_A, "open")}),
                      std::runtime_error);
     }
 }

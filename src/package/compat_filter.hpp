@@ -43,8 +43,8 @@ struct CompatAttribute {
 // The declarations in scope are kept as the elements open, so that the prefixes of Ignorable and
 // Requires resolve where they are written. mc:ProcessContent and mc:MustUnderstand are not
 // looked at.
-struct MarkupCompat {
-    explicit MarkupCompat(std::span<const char* const> understood_namespaces)
+struct CompatFilter {
+    explicit CompatFilter(std::span<const char* const> understood_namespaces)
         : understood(understood_namespaces) {}
 
     std::span<const char* const> understood;
@@ -76,6 +76,6 @@ struct MarkupCompat {
 
 // Applies markup compatibility to a parsed document in place: elements left out are removed, the
 // branch taken of each mc:AlternateContent takes its place, ignorable attributes are removed.
-void apply_markup_compat(xmlDoc* doc, std::span<const char* const> understood);
+void apply_compat_filter(xmlDoc* doc, std::span<const char* const> understood);
 
 }  // namespace quinzenas::package

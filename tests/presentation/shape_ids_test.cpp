@@ -1,4 +1,4 @@
-#include "presentation/shapes.hpp"
+#include "presentation/shape_ids.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace quinzenas::presentation {
 namespace {
 
 // Every cNvPr counts, the p14:cNvPr of an ink content part among them, whichever namespace.
-TEST(Shapes, IdsOfASlideCountInkContentParts) {
+TEST(ShapeIds, IdsOfASlideCountInkContentParts) {
     Presentation prs = open_presentation(test::fixture("modelo_tinta_ids_altos.pptx").string());
     const ShapeIds ids = shape_ids(slide_at(prs, 1));
     EXPECT_EQ(ids.highest(), MAX_SHAPE_ID);
@@ -26,22 +26,6 @@ TEST(Shapes, IdsOfASlideCountInkContentParts) {
         taken += std::to_string(run.first) + "+" + std::to_string(run.count) + " ";
     }
     EXPECT_EQ(taken, "4+2 20+1 22+1 ");
-}
-
-TEST(Shapes, PicturesWhereTheTemplatePutsThem) {
-    Presentation prs = open_presentation(test::fixture("modelo_rico.pptx").string());
-    const Slide slide = slide_at(prs, 1);
-    const std::optional<Picture> plan = picture_named(slide, "Planta 2");
-    ASSERT_TRUE(plan && plan->placement);
-    EXPECT_EQ(plan->placement->x, 4073548);
-    EXPECT_EQ(plan->placement->cy, 3006806);
-    EXPECT_EQ(plan->placement->rot, 0);
-    EXPECT_FALSE(plan->placement->flip_h);
-    EXPECT_EQ(plan->crop.t, 3246);
-    EXPECT_EQ(plan->crop.b, 1);
-    EXPECT_EQ(plan->crop.l, 0);
-    EXPECT_FALSE(picture_named(slide, "CaixaDeTexto 5"));  // not a picture
-    EXPECT_FALSE(picture_named(slide, "Nenhuma"));
 }
 
 }  // namespace
