@@ -16,11 +16,6 @@ using nlohmann::json;
 
 constexpr const char* SECTION = "curva_s";
 
-[[noreturn]] void fail(const std::string& key, const std::string& expected, const json& v) {
-    throw Stop("o campo '" + key + "' no JSON de cores deve ser " + expected +
-               " (valor: " + shown_json(v) + ").");
-}
-
 // A character the title may not hold: it could not be written into a slide (control characters
 // but tab and line ends, U+FFFE and U+FFFF).
 bool unwritable_at(std::string_view s, std::size_t i) {
@@ -32,17 +27,17 @@ bool unwritable_at(std::string_view s, std::size_t i) {
 
 std::string title_of(const json& v, const std::string& key) {
     const std::string expected = "um texto (o titulo do slide da curva S)";
-    if (!v.is_string()) fail(key, expected, v);
+    if (!v.is_string()) wrong_value(key, expected, v);
     const std::string& text = v.get_ref<const std::string&>();
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (unwritable_at(text, i)) fail(key, expected + " sem caracteres de controle", v);
+        if (unwritable_at(text, i)) wrong_value(key, expected + " sem caracteres de controle", v);
     }
     return text;
 }
 
 double weight_of(const json& v, const std::string& key) {
     if (!v.is_number() || !std::isfinite(v.get<double>()) || !(v.get<double>() >= 0)) {
-        fail(key, "um numero finito maior ou igual a zero", v);
+        wrong_value(key, "um numero finito maior ou igual a zero", v);
     }
     return v.get<double>();
 }
@@ -53,14 +48,14 @@ std::optional<CurveSettings> read_curve_settings(const json& doc) {
     if (!doc.is_object()) return std::nullopt;
     const auto section = doc.find(SECTION);
     if (section == doc.end()) return std::nullopt;
-    if (!section->is_object()) fail(SECTION, "um objeto ({ ... }), como {}", *section);
+    if (!section->is_object()) wrong_value(SECTION, "um objeto ({ ... }), como {}", *section);
     CurveSettings s;
     const std::string key = SECTION;
     if (const auto t = section->find("titulo"); t != section->end()) {
         s.title = title_of(*t, key + ".titulo");
     }
     if (const auto w = section->find("pesos"); w != section->end()) {
-        if (!w->is_object()) fail(key + ".pesos", "um objeto ({ ... })", *w);
+        if (!w->is_object()) wrong_value(key + ".pesos", "um objeto ({ ... })", *w);
         for (const ActivitySection& a : JSON_KEY) {
             if (const auto v = w->find(a.section); v != w->end()) {
                 s.weights[static_cast<std::size_t>(a.act)] =

@@ -128,6 +128,11 @@ std::string shown_json(const nlohmann::json& v) {
     return core::shown(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+void wrong_value(const std::string& key, const std::string& expected, const nlohmann::json& v) {
+    throw core::Stop("o campo '" + key + "' no JSON de cores deve ser " + expected +
+                     " (valor: " + shown_json(v) + ").");
+}
+
 const nlohmann::json& required_field(const nlohmann::json& obj, const std::string& path,
                                      const char* name) {
     const auto it = obj.find(name);

@@ -18,6 +18,11 @@ nlohmann::json read_json_file(const std::string& path, const std::string& what);
 // quoted.
 std::string shown_json(const nlohmann::json& v);
 
+// The Stop for a value of the wrong kind: "o campo 'key' no JSON de cores deve ser `expected`
+// (valor: v)."
+[[noreturn]] void wrong_value(const std::string& key, const std::string& expected,
+                              const nlohmann::json& v);
+
 // The value of the field `name` of the object at the key `path` ("planta.imagens[2]"); a Stop
 // "falta o campo 'name' em "path" no JSON de cores." when the object has none.
 const nlohmann::json& required_field(const nlohmann::json& obj, const std::string& path,

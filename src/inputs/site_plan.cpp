@@ -15,20 +15,15 @@ namespace {
 using core::Stop;
 using nlohmann::json;
 
-[[noreturn]] void fail(const std::string& key, const std::string& expected, const json& v) {
-    throw Stop("o campo '" + key + "' no JSON de cores deve ser " + expected +
-               " (valor: " + shown_json(v) + ").");
-}
-
 // The JSON reader gives only finite numbers; a document built otherwise is checked all the same.
 double finite_number(const json& v, const std::string& key) {
-    if (!v.is_number() || !std::isfinite(v.get<double>())) fail(key, "um numero finito", v);
+    if (!v.is_number() || !std::isfinite(v.get<double>())) wrong_value(key, "um numero finito", v);
     return v.get<double>();
 }
 
 double positive_size(const json& v, const std::string& key) {
     if (!v.is_number() || !(v.get<double>() > 0) || !std::isfinite(v.get<double>())) {
-        fail(key, "um numero maior que zero (o tamanho da imagem em pixels)", v);
+        wrong_value(key, "um numero maior que zero (o tamanho da imagem em pixels)", v);
     }
     return v.get<double>();
 }
@@ -37,10 +32,10 @@ long long first_column(const json& v, const std::string& key) {
     const std::string expected =
         "um numero inteiro de 0 a " + std::to_string(MAX_FIRST_COLUMN) +
         " (o numero da coluna da grade da primeira posicao de \"colunas_x\")";
-    if (!v.is_number()) fail(key, expected, v);
+    if (!v.is_number()) wrong_value(key, expected, v);
     const double d = v.get<double>();
     if (!(d >= 0 && d <= static_cast<double>(MAX_FIRST_COLUMN)) || std::trunc(d) != d) {
-        fail(key, expected, v);
+        wrong_value(key, expected, v);
     }
     return static_cast<long long>(d);
 }
@@ -76,18 +71,19 @@ void require_increasing(const PlanPicture& p, const std::string& key) {
 
 PlanPicture read_picture(const json& entry, const std::string& key) {
     if (!entry.is_object()) {
-        fail(key,
-             "um objeto ({ ... }) com os campos \"nome\", \"largura_px\", \"altura_px\", "
-             "\"primeira_coluna\", \"colunas_x\" e \"linhas_y\"",
-             entry);
+        wrong_value(key,
+                    "um objeto ({ ... }) com os campos \"nome\", \"largura_px\", \"altura_px\", "
+                    "\"primeira_coluna\", \"colunas_x\" e \"linhas_y\"",
+                    entry);
     }
     PlanPicture p;
     const json& name = required_field(entry, key, "nome");
     if (!name.is_string() || name.get_ref<const std::string&>().empty()) {
-        fail(key + ".nome",
-             "o nome de uma imagem do slide de quinzena, como o painel de selecao do programa de "
-             "apresentacoes o mostra",
-             name);
+        wrong_value(
+            key + ".nome",
+            "o nome de uma imagem do slide de quinzena, como o painel de selecao do programa de "
+            "apresentacoes o mostra",
+            name);
     }
     p.name = name.get<std::string>();
     // Read from the picture's image when left out (deck::sized_pictures).
@@ -102,10 +98,11 @@ PlanPicture read_picture(const json& entry, const std::string& key) {
 
     const json& cols = required_field(entry, key, "colunas_x");
     if (!cols.is_array() || cols.size() < 2) {
-        fail(key + ".colunas_x",
-             "uma lista de pelo menos duas posicoes x em pixels, uma por coluna da grade, como "
-             "[102.1, 152.3]",
-             cols);
+        wrong_value(
+            key + ".colunas_x",
+            "uma lista de pelo menos duas posicoes x em pixels, uma por coluna da grade, como "
+            "[102.1, 152.3]",
+            cols);
     }
     for (std::size_t i = 0; i < cols.size(); ++i) {
         p.col_x.push_back(
@@ -115,10 +112,11 @@ PlanPicture read_picture(const json& entry, const std::string& key) {
 
     const json& rows = required_field(entry, key, "linhas_y");
     if (!rows.is_object() || rows.empty()) {
-        fail(key + ".linhas_y",
-             "um objeto com a posicao y em pixels de cada linha da grade, como {\"D\": 88.8, "
-             "\"C\": 178.3}",
-             rows);
+        wrong_value(
+            key + ".linhas_y",
+            "um objeto com a posicao y em pixels de cada linha da grade, como {\"D\": 88.8, "
+            "\"C\": 178.3}",
+            rows);
     }
     for (const auto& [label, y] : rows.items()) {
         if (!is_row_label(label)) {
@@ -141,14 +139,16 @@ SitePlan read_site_plan(const json& doc) {
     const auto section = doc.find("planta");
     if (section == doc.end()) return {};
     if (!section->is_object()) {
-        fail("planta", "um objeto com a lista \"imagens\", como {\"imagens\": [ ... ]}", *section);
+        wrong_value("planta", "um objeto com a lista \"imagens\", como {\"imagens\": [ ... ]}",
+                    *section);
     }
     SitePlan plan;
     if (const auto check = section->find("conferir"); check != section->end()) {
         if (!check->is_boolean()) {
-            fail("planta.conferir",
-                 "true (o slide de conferencia da planta, para conferir a descricao) ou false",
-                 *check);
+            wrong_value(
+                "planta.conferir",
+                "true (o slide de conferencia da planta, para conferir a descricao) ou false",
+                *check);
         }
         plan.check = check->get<bool>();
         if (plan.check && !section->contains("imagens")) {
@@ -161,8 +161,8 @@ SitePlan read_site_plan(const json& doc) {
     }
     const json& images = required_field(*section, "planta", "imagens");
     if (!images.is_array() || images.empty()) {
-        fail("planta.imagens", "uma lista com uma ou mais imagens, como [{ ... }, { ... }]",
-             images);
+        wrong_value("planta.imagens", "uma lista com uma ou mais imagens, como [{ ... }, { ... }]",
+                    images);
     }
     std::vector<PlanPicture>& out = plan.pictures;
     std::unordered_map<std::string, std::size_t> named;  // name to its picture's index
