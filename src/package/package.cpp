@@ -277,6 +277,11 @@ std::string Package::relate(const PartName& source, const std::string& type,
     return add_relationship(source, type, target);
 }
 
+void Package::set_relationships(const PartName& source, const Relationships& rels) {
+    Relationships& own = mutable_relationships(source);
+    own = rels.kept_in(own.part());
+}
+
 PartName Package::copy_part_tree(const PartName& top, const CopyRule& rule,
                                  PartMap<PartName>& copies) {
     // The parts to copy and their new names first, so that every relationship of a copy can

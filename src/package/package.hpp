@@ -96,6 +96,9 @@ class Package {
                                           const std::string& target);
     // The id of a relationship of `source` with this type and target part, made if there is none.
     std::string relate(const PartName& source, const std::string& type, const PartName& target);
+    // Makes `rels` (another part's relationships) the relationships of `source`, in place of
+    // those it has.
+    void set_relationships(const PartName& source, const Relationships& rels);
 
     // Copies `part`, and every part it reaches through relationships that `rule` says to own,
     // under new names beside the originals ("ppt/charts/chart1.xml" -> "ppt/charts/chart2.xml").

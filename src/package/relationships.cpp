@@ -107,6 +107,13 @@ void Relationships::add_keeping_id(Relationship rel) {
     changed_ = true;
 }
 
+Relationships Relationships::kept_in(const PartName& part) const {
+    Relationships out = *this;
+    out.part_ = part;
+    out.changed_ = true;
+    return out;
+}
+
 void Relationships::remove(const std::string& id) {
     const auto it = by_id_.find(id);
     if (it == by_id_.end()) return;

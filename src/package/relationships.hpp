@@ -61,6 +61,9 @@ class Relationships {
     // The relationships part as markup.
     std::string xml() const;
 
+    // The same relationships, kept in `part` (another source's relationships part) as added.
+    Relationships kept_in(const PartName& part) const;
+
   private:
     void index_last();
 

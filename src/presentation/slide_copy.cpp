@@ -101,6 +101,7 @@ CopyIds relate_copy(Presentation& prs, const PartName& source, const PartName& c
         } else {
             const PartName target = pkg.copy_part_tree(r.target_part, below, copies);
             rid_map[r.id] = pkg.relate(copy, r.type, target);
+            out.owns_parts = true;
         }
     }
     // A SmartArt data part names the relationship of its slide to the diagram's drawing part.
@@ -197,14 +198,18 @@ Slide copy_slide(Presentation& prs, const Slide& source, const CopyPolicy& polic
 }
 
 SlideSource keep_as_source(const Slide& slide, std::vector<std::string> changed) {
-    return SlideSource{slide.part, std::move(changed), serialize(slide.doc), nullptr, nullptr, {}};
+    return SlideSource{slide.part, std::move(changed), serialize(slide.doc), nullptr, nullptr,
+                       {},         std::nullopt};
 }
 
 Slide copy_slide(Presentation& prs, SlideSource& source, const CopyPolicy& policy) {
     const Layout layout = slide_layout(prs, Slide{source.part, nullptr});
     if (source.small) {
         Slide copy = add_slide(prs, layout, copy_document(source.small.get()));
-        if (relate_copy(prs, source.part, copy.part, policy) != source.ids) {
+        if (source.relations) {
+            // Every copy relates alike; one that owns no part relates as the first did.
+            prs.pkg->set_relationships(copy.part, *source.relations);
+        } else if (relate_copy(prs, source.part, copy.part, policy) != source.ids) {
             core::internal_error("copia do slide com relacionamentos diferentes dos da primeira");
         }
         copy.kept = source.kept;
@@ -214,6 +219,7 @@ Slide copy_slide(Presentation& prs, SlideSource& source, const CopyPolicy& polic
     const bool large = source.text.size() > LARGE_SLIDE_BYTES;
     std::string().swap(source.text);
     Slide copy = finish_copy(prs, source.part, layout, std::move(markup), policy, source.ids);
+    if (!source.ids.owns_parts) source.relations = prs.pkg->relationships(copy.part);
     // What every copy changes stays in the tree, with the shape tree, where finish_slide writes,
     // and the extension list that ends it, which what it writes goes before.
     xmlNode* tree = shape_tree(copy);

@@ -1,11 +1,13 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "package/relationships.hpp"
 #include "presentation/presentation.hpp"
 
 namespace quinzenas::presentation {
@@ -70,6 +72,7 @@ Slide copy_slide(Presentation& prs, const Slide& source, const CopyPolicy& polic
 struct CopyIds {
     std::unordered_map<std::string, std::string> kept;
     std::unordered_set<std::string> left;
+    bool owns_parts = false;  // the copy owns copies of parts, named anew for each copy
     bool operator==(const CopyIds&) const = default;
 };
 
@@ -86,6 +89,9 @@ struct SlideSource {
     package::XmlDoc small;
     std::shared_ptr<const package::KeptApart> kept;
     CopyIds ids;
+    // The first copy's relationships as it was made, when it owns no part: every later copy's
+    // are the same.
+    std::optional<package::Relationships> relations;
 };
 SlideSource keep_as_source(const Slide& slide, std::vector<std::string> changed);
 
